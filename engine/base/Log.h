@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kiln {
+
+enum class LogLevel { Debug, Info, Warn, Error };
+
+const char* logLevelName(LogLevel level);
+
+// Writes one line to the platform log (logcat on Android, stderr on the desktop) and to every
+// listener. `tag` may be null for the engine's default tag.
+void logMessage(LogLevel level, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Shorthands at the engine's default tag "kiln".
+void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logWarn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+using LogListener = std::function<void(LogLevel level, const std::string& tag,
+                                       const std::string& text)>;
+// Listeners see every line after it is formatted; the returned id removes the listener.
+int addLogListener(LogListener listener);
+void removeLogListener(int id);
+// Turns the platform output on or off (listeners still run); tests keep their output quiet.
+void setLogEcho(bool enabled);
+
+// A failed assertion: logs "Assert failed: <message>" at error level with the source file,
+// function and line, calls the assert handler if one is set, and returns so the program
+// carries on.
+void assertFailed(const char* file, const char* function, int line, const char* message);
+using AssertHandler = std::function<void(const char* file, const char* function, int line,
+                                         const char* message)>;
+void setAssertHandler(AssertHandler handler);
+
+}  // namespace kiln
+
+#define KILN_ASSERT(cond, message)                                            \
+    do {                                                                      \
+        if (!(cond)) ::kiln::assertFailed(__FILE__, __func__, __LINE__, message); \
+    } while (false)

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <typeinfo>
+
+namespace kiln {
+
+class Ref;
+
+// Number of further calls meaning "until unscheduled".
+constexpr unsigned kRepeatForever = UINT_MAX - 1;
+
+// Identity of a scheduled callback on its target, so that scheduling the same callback
+// again finds the existing timer. Built from a member function pointer or from a name.
+class ScheduleKey {
+public:
+    ScheduleKey() = default;
+
+    template <class T>
+    static ScheduleKey of(void (T::*method)(float)) {
+        ScheduleKey key;
+        key.m_type = &typeid(T);
+        static_assert(sizeof(method) <= sizeof(key.m_bits));
+        std::memcpy(key.m_bits.data(), &method, sizeof(method));
+        return key;
+    }
+    static ScheduleKey named(const char* name);
+
+    bool operator==(const ScheduleKey& o) const;
+    std::size_t hash() const;
+
+private:
+    const std::type_info* m_type = nullptr;
+    std::array<unsigned char, 2 * sizeof(void*)> m_bits{};
+    std::size_t m_nameHash = 0;
+};
+
+using ScheduleCallback = std::function<void(float dt)>;
+
+// Per-target timers and per-frame updates, stepped by the director once per frame.
+// Targets are not retained: a node unschedules everything in its cleanup and destructor.
+// Scheduling and unscheduling from inside a callback is safe.
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Calls `callback` every `interval` seconds (0: every frame), `repeat` further times after
+    // the first call, which comes `delay` seconds from now (every frame or interval when delay
+    // is 0). If the key is already scheduled on the target, only its interval is updated.
+    void schedule(const ScheduleKey& key, Ref* target, ScheduleCallback callback, float interval,
+                  unsigned repeat, float delay, bool paused);
+    void unschedule(const ScheduleKey& key, Ref* target);
+    void unscheduleAllForTarget(Ref* target);
+    bool isScheduled(const ScheduleKey& key, Ref* target) const;
+
+    // Per-frame update of a target, called before the timers in ascending priority order.
+    void scheduleUpdate(Ref* target, int priority, ScheduleCallback update, bool paused);
+    void unscheduleUpdate(Ref* target);
+
+    void pauseTarget(Ref* target);
+    void resumeTarget(Ref* target);
+    bool isTargetPaused(Ref* target) const;
+
+    void setTimeScale(float scale) { m_timeScale = scale; }
+    float getTimeScale() const { return m_timeScale; }
+
+    // Advances all timers and updates by dt seconds.
+    void update(float dt);
+
+    struct Impl;
+
+private:
+    Impl* m_impl;
+    float m_timeScale = 1.0f;
+};
+
+}  // namespace kiln

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "base/RefPtr.h"
+#include "storage/Texture2D.h"
+
+namespace kiln {
+
+// Textures by key (the file name as asked for, or a key given with an image). The cache holds
+// one reference; sprites hold their own, so removing a texture from the cache never frees one
+// that is still shown.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+
+    // Loads the PNG found through FileUtils (or returns the cached one). Missing or corrupt
+    // files give null and one log line naming the file.
+    Texture2D* addImage(const std::string& file);
+    Texture2D* addImage(const Image& image, const std::string& key);
+    Texture2D* textureForKey(const std::string& key) const;
+
+    void removeAllTextures();
+    // Removes the textures that nothing but the cache references.
+    void removeUnusedTextures();
+    void removeTextureForKey(const std::string& key);
+    void removeTexture(Texture2D* texture);
+    std::size_t textureCount() const { return m_textures.size(); }
+    std::size_t totalBytes() const;
+    // Logs one line per texture (key, size, references) and a total line.
+    void dumpCachedTextureInfo() const;
+
+private:
+    std::map<std::string, RefPtr<Texture2D>> m_textures;
+};
+
+}  // namespace kiln
