@@ -8,25 +8,39 @@ class Action;
 class Node;
 
 // Runs actions on their targets. Actions of one target are stepped in the order they were
-// added. The manager retains each running action and its target while the action runs;
-// removing actions (even the one being stepped) from inside a step or callback is safe.
+// added; targets in the order they got their first action. The manager retains each running
+// action and its target while the action runs. An action is started (startWithTarget) when
+// it is added and first stepped in the next update, by that update's full dt; actions added
+// during an update wait for the next one. A done action is stopped and removed after its
+// step; a removed action is stopped at once. Removing actions (even the one being stepped,
+// or all actions of its target) from inside a step or callback is safe: the rest of that
+// action's step is skipped and nothing is freed before the update ends.
 class ActionManager {
 public:
     ActionManager();
+    // Stops and releases every action and target still held.
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
+    // `paused` is the target's state when it has no running actions yet; otherwise the
+    // target keeps its current state. Adding an action that is already running is ignored
+    // (with an assertion): run a clone instead.
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
+    // Removes the first action of the target with the tag.
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
+    // The first running action of the target with the tag, or null.
     Action* getActionByTag(int tag, Node* target) const;
     std::size_t numberOfRunningActionsInTarget(const Node* target) const;
 
+    // Paused targets keep their actions but are not stepped. Only targets with running
+    // actions have a state; see addAction.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
 
     // Steps every running action of every unpaused target by dt seconds.
     void update(float dt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/RefPtr.h"
@@ -23,40 +24,56 @@ struct ClockTime {
 };
 
 // Owns the running scene and the engine's per-frame services. One frame: apply a pending
-// scene change, advance the scheduler (timers, updates, actions) unless paused, draw the
-// running scene, drain the autorelease pool. Everything runs on the thread that calls
-// mainLoop() or stepFrame().
+// scene change; unless paused, step the actions, then the scheduler (updates, then timers);
+// draw the running scene through the renderer, if one is set; drain the autorelease pool.
+// Everything runs on the thread that calls mainLoop() or stepFrame().
 class Director {
 public:
     static Director* getInstance();
     // Ends the director and frees it with every scene and service it owns; the next
-    // getInstance() starts afresh. Tests call it between cases.
+    // getInstance() starts afresh. Tests call it between cases. Order: the scenes exit and
+    // are cleaned up and released, the autorelease pool is drained, the remaining actions
+    // are dropped, then the action manager, scheduler and dispatchers are deleted.
     static void destroyInstance();
+    // True while a director exists; lets destructors avoid creating one.
+    static bool hasInstance();
 
+    // The view is retained; null detaches it.
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return m_view; }
+    // Not owned; null draws nothing.
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
     Renderer* getRenderer() const { return m_renderer; }
 
-    // Scenes. runWithScene starts the first scene. replaceScene takes effect at the start of
-    // the next frame; the old scene gets onExit and cleanup (ending its timers and actions)
-    // and is released.
+    // Scenes. runWithScene starts the first scene at once (it enters before the call
+    // returns). replaceScene takes effect at the start of the next frame; the old scene gets
+    // onExitTransitionDidStart, onExit and cleanup (ending its timers and actions) and is
+    // released. pushScene keeps the old scene on the stack (exited, not cleaned up); popScene
+    // returns to it, and popping the last scene ends the director. A null scene is refused
+    // with an assertion line.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
     void popToRootScene();
-    // Stops drawing and releases every scene at the start of the next frame.
+    // Stops drawing and releases every scene at the start of the next frame. A later
+    // runWithScene starts again.
     void end();
     Scene* getRunningScene() const { return m_runningScene.get(); }
     Scene* getNextScene() const { return m_nextScene.get(); }
     std::size_t getSceneStackSize() const { return m_sceneStack.size(); }
+    // Whether the scene change in progress cleans up the scene it leaves (replace and pop do,
+    // push does not). Transitions read it when they start.
+    bool isSendCleanupToScene() const { return m_sendCleanupToScene; }
 
-    // Paused: timers and actions stop, drawing goes on at a low rate.
+    // Paused: timers and actions stop, drawing goes on at a low rate (the animation interval
+    // reads 1/4 s until resume restores the one set before); the engine clock keeps running.
+    // The first mainLoop frame after resume has dt 0, so time spent paused is not replayed.
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }
 
+    // Seconds between frames, for the platform's frame pacing.
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return m_animationInterval; }
 
@@ -65,15 +82,18 @@ public:
     Size getWinSizeInPixels() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    // View (pixels, y down) to GL (design points, y up), and back.
+    // View (pixels, y down) to GL (design points, y up), and back, through the view's design
+    // resolution. Without a view the point is returned unchanged.
     Vec2 convertToGL(const Vec2& viewPoint) const;
     Vec2 convertToUI(const Vec2& glPoint) const;
 
     // One frame with dt measured by the platform clock.
     void mainLoop();
-    // One frame of exactly dt seconds; the engine clock advances by dt. Deterministic.
+    // One frame of exactly dt seconds; the engine clock advances by dt. Deterministic. A
+    // negative or non-finite dt counts as 0.
     void stepFrame(float dt);
-    // Engine clock and counters.
+    // Engine clock: the sum of the frames' dt since the director was created, starting at 0.
+    // During a frame it already includes that frame's dt.
     ClockTime clockNow() const;
     float getDeltaTime() const { return m_deltaTime; }
     double getTotalTime() const { return m_totalTime; }
@@ -84,15 +104,19 @@ public:
     TouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher; }
     KeypadDispatcher* getKeypadDispatcher() const { return m_keypadDispatcher; }
 
-    // Restores the engine's default GL state after the context was recreated.
+    // Restores the engine's default GL state after the context was recreated, through the
+    // handler the GL renderer installs; without one it does nothing.
     void setGLDefaultValues();
+    void setGLDefaultsHandler(std::function<void()> handler) { m_glDefaults = std::move(handler); }
 
 private:
     Director();
     ~Director();
     void setNextScene();
-    void drawScene(float dt);
+    void drawScene();
     void purge();
+    // Exits and cleans up a scene that leaves the stack without being the running one.
+    static void dropScene(Scene* scene);
 
     GLView* m_view = nullptr;
     Renderer* m_renderer = nullptr;
@@ -108,7 +132,10 @@ private:
     bool m_purgePending = false;
 
     bool m_paused = false;
+    bool m_nextDeltaTimeZero = false;
     double m_animationInterval = 1.0 / 60.0;
+    double m_intervalBeforePause = 1.0 / 60.0;
+    std::function<void()> m_glDefaults;
     float m_deltaTime = 0.0f;
     double m_totalTime = 0.0;
     std::uint64_t m_totalFrames = 0;

@@ -36,7 +36,8 @@ public:
 // Delivers touch phases: first to targeted delegates in ascending priority (lower first, ties
 // in the order added); a touch claimed by a swallowing delegate goes no further; then the
 // remaining touches go to the standard delegates as one set. Delegates added or removed during
-// a dispatch take effect after it. Delegates are not owned.
+// a dispatch take effect after it; a delegate removed during a dispatch is not called again
+// by it (it may be gone by then). Delegates are not owned; adding one twice keeps the first.
 class TouchDispatcher {
 public:
     TouchDispatcher();
@@ -79,6 +80,8 @@ public:
     void dispatchMenu();
 
 private:
+    void dispatchKey(void (KeypadDelegate::*key)());
+
     std::vector<KeypadDelegate*> m_delegates;
     std::vector<KeypadDelegate*> m_pendingRemoval;
     int m_dispatching = 0;

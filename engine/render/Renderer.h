@@ -3,11 +3,14 @@
 #include <cstddef>
 
 #include "base/Types.h"
+#include "storage/Image.h"
 
 namespace kiln {
 
+class GridBase;
 class Node;
 class Texture2D;
+class TransitionScene;
 
 // One vertex of a textured, tinted quad: position in world (design) points, colour with
 // straight (not premultiplied) alpha, texture coordinates (u right, v down from the top row).
@@ -21,11 +24,24 @@ struct Quad {
     QuadVertex bl, br, tl, tr;
 };
 
+// What one frame cost: GL draw calls, quads submitted, texture binds, and the wall time from
+// beginFrame to endFrame in milliseconds.
+struct FrameStats {
+    unsigned drawCalls = 0;
+    unsigned quads = 0;
+    unsigned textureBinds = 0;
+    double frameMilliseconds = 0.0;
+};
+
 // Where nodes send their drawing. Implementations batch consecutive quads with the same
 // texture and blend function. A null texture draws the quads in their vertex colours.
+//
+// Blend functions are given as for straight-alpha colours (the default sprite blend is
+// (source alpha, one minus source alpha)); the GL renderer keeps its pixels premultiplied and
+// translates them (see GLRenderer.h).
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    virtual ~Renderer();
 
     virtual void drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad* quads,
                            std::size_t count) = 0;
@@ -37,6 +53,47 @@ public:
     // Grid effects: drawing of a node's subtree between these two calls goes through its grid.
     virtual void beginGrid(Node& /*node*/) {}
     virtual void endGrid(Node& /*node*/) {}
+    // Draws `texture` (a render target's, bottom row first) over the grid's mesh, the mesh in
+    // the space that `nodeToWorld` maps to world points.
+    virtual void drawGrid(Texture2D& /*texture*/, const GridBase& /*grid*/,
+                          const AffineTransform& /*nodeToWorld*/) {}
+
+    // One frame on the screen target. The director calls beginFrame before it draws the
+    // running scene (the screen is cleared to opaque black) and endFrame after it (everything
+    // is sent and the frame's statistics close).
+    virtual void beginFrame() {}
+    virtual void endFrame() { flush(); }
+    // Statistics of the last completed frame.
+    virtual FrameStats lastFrameStats() const { return {}; }
+
+    // Offscreen drawing. Between beginTarget and endTarget drawing lands in `texture`, a
+    // render target texture (Texture2D::ownedByRenderTarget), one point per texture pixel from
+    // its bottom-left corner. `clearColor` (straight alpha; may be null) clears it first.
+    // Targets nest: endTarget goes back to the previous one.
+    virtual void beginTarget(Texture2D& /*texture*/, const Color4F* /*clearColor*/) {}
+    virtual void endTarget() {}
+    // A render target's pixels, top row first, straight alpha. Without GL: a transparent
+    // image of the texture's size.
+    virtual Image readTarget(Texture2D& texture);
+
+    // Transitions: draws `transition` with its effects (cross-fade, tiles, wipes, splits,
+    // page turn, fade colour). Returns false when this renderer leaves that to the caller,
+    // which then draws the two scenes plainly.
+    virtual bool drawTransition(TransitionScene& /*transition*/,
+                                const AffineTransform& /*nodeToWorld*/) {
+        return false;
+    }
+
+    // True when drawing reaches pixels (false for the null renderer and recording fakes).
+    virtual bool drawsPixels() const { return false; }
+
+    // The renderer that render textures and screenshots draw through: the last one made
+    // current. Never fails: without one, a shared null renderer (which logs once that
+    // nothing is drawn).
+    static Renderer& current();
+    // Makes `renderer` current (null: back to the null renderer). A renderer that is
+    // destroyed while current stops being current.
+    static void setCurrent(Renderer* renderer);
 };
 
 }  // namespace kiln

@@ -133,11 +133,12 @@ public:
     // Timers. A node's timers and actions are paused while it is not running and resumed
     // when it enters a scene.
     template <class T>
-    void schedule(void (T::*method)(float), float interval = 0.0f,
-                  unsigned repeat = kRepeatForever, float delay = 0.0f) {
+    void schedule(void (T::*method)(float), float interval = 0.0f, unsigned repeat = kRepeatForever,
+                  float delay = 0.0f) {
         T* self = static_cast<T*>(this);
-        scheduleCallback(ScheduleKey::of(method), [self, method](float dt) { (self->*method)(dt); },
-                         interval, repeat, delay);
+        scheduleCallback(
+            ScheduleKey::of(method), [self, method](float dt) { (self->*method)(dt); }, interval,
+            repeat, delay);
     }
     template <class T>
     void scheduleOnce(void (T::*method)(float), float delay) {
@@ -163,12 +164,14 @@ public:
     // Pauses or resumes this node's timers and actions (not its children's).
     void pause();
     void resume();
+    bool isPaused() const { return m_paused; }
 
     // Drawing. visit draws the subtree: children with negative z, the node, the rest.
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
 
     // Grid effect target: while a grid is active the node's subtree is drawn through it.
+    // The node retains its grid; null removes it.
     GridBase* getGrid() const { return m_grid; }
     void setGrid(GridBase* grid);
 
@@ -182,6 +185,13 @@ protected:
 
     void sortChildrenIfNeeded() const;
     void insertChild(Node* child, int zOrder);
+    // Detaches `child` (known to be ours) after its exit and optional cleanup.
+    void detachChild(Node* child, bool cleanup);
+    // The displayed values a child of this node starts from.
+    std::uint8_t opacityForChildren() const;
+    Color3B colorForChildren() const;
+    // True while the node's grid effect is running, so visit draws through it.
+    bool gridIsActive() const;
 
     Node* m_parent = nullptr;
     mutable std::vector<Node*> m_children;
@@ -205,7 +215,14 @@ protected:
     bool m_cascadeOpacity = false, m_cascadeColor = false;
 
     bool m_running = false;
+    bool m_transitionFinished = false;
+    // Timers and actions start paused until the node enters a running scene.
+    bool m_paused = true;
     bool m_updateScheduled = false;
+    // Whether the scheduler or the action manager may hold entries for this node; keeps
+    // nodes that never used them from reaching for the director.
+    bool m_mayHaveTimers = false;
+    bool m_mayHaveActions = false;
     GridBase* m_grid = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kiln {
@@ -12,30 +14,49 @@ public:
     static FileUtils* getInstance();
 
     // Folder searched for relative asset names (the app's assets; the generated pack here).
+    // An empty root resolves relative names against the working directory.
     void setResourceRoot(const std::string& folder);
     const std::string& getResourceRoot() const { return m_resourceRoot; }
-    // Absolute paths are returned unchanged; relative names are resolved against the root.
+    // Absolute paths are returned unchanged; relative names are resolved against the root and
+    // recorded in requestedNames(). An empty name gives an empty path.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& path) const;
-    // Whole file, or an empty vector and `ok` false when it cannot be read.
+    // Whole file, or an empty vector and `ok` false when it cannot be read. Relative paths go
+    // through fullPathForFilename.
     std::vector<std::uint8_t> getFileData(const std::string& path, bool* ok = nullptr) const;
 
-    // Per-platform writable folder, ending in '/'; tests point it at a temporary folder.
+    // Reads files that are not on the file system (Android assets inside the package): called
+    // with the resolved path when the file cannot be opened; returns true and fills `out` when
+    // it has the file. Empty by default.
+    using AssetReader =
+        std::function<bool(const std::string& path, std::vector<std::uint8_t>& out)>;
+    void setAssetReader(AssetReader reader) { m_assetReader = std::move(reader); }
+
+    // Per-platform writable folder, ending in '/', created on first use. The platform layer
+    // sets it on Android; on the desktop it defaults to $XDG_DATA_HOME/tuvrina/ (or
+    // ~/.local/share/tuvrina/); tests point it at a temporary folder.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& folder);
-    // Writes through a temporary file beside `path` and renames it over `path`, so the file
-    // is either the old one or the new one. Returns false (one log line) on failure.
+    // Writes through a temporary file beside `path` (written, synced, then renamed over
+    // `path`), so the file is either the old one or the new one. Returns false (one log line)
+    // on failure and leaves the old file untouched.
     [[nodiscard]] static bool writeFileAtomically(const std::string& path, const void* data,
                                                   std::size_t size);
 
-    // Every relative name resolved since start (the asset checks use it to find missing files).
+    // Every relative name resolved since start, once each in the order first asked for (the
+    // asset checks use it to find missing files).
     const std::vector<std::string>& requestedNames() const { return m_requested; }
-    void clearRequestedNames() { m_requested.clear(); }
+    void clearRequestedNames() {
+        m_requested.clear();
+        m_requestedSet.clear();
+    }
 
 private:
     std::string m_resourceRoot;
     std::string m_writablePath;
+    AssetReader m_assetReader;
     mutable std::vector<std::string> m_requested;
+    mutable std::unordered_set<std::string> m_requestedSet;
 };
 
 }  // namespace kiln

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace kiln {
 // drawing works without GL; the renderer uploads them on first use and keeps its handle here.
 class Texture2D : public Ref {
 public:
+    // Autoreleased texture holding a copy of the pixels; null (one log line) for an empty image.
     static Texture2D* createWithImage(const Image& image, const std::string& key);
 
     int pixelsWide() const { return m_image.width(); }
@@ -26,8 +28,14 @@ public:
     std::size_t memoryBytes() const { return m_image.byteSize(); }
 
     // Nearest ("alias") or linear filtering.
-    void setAntiAliasTexParameters() { m_linear = true; ++m_version; }
-    void setAliasTexParameters() { m_linear = false; ++m_version; }
+    void setAntiAliasTexParameters() {
+        m_linear = true;
+        ++m_version;
+    }
+    void setAliasTexParameters() {
+        m_linear = false;
+        ++m_version;
+    }
     bool isLinear() const { return m_linear; }
 
     // Renderer bookkeeping: its GL name and the version of pixels/parameters it uploaded.
@@ -36,6 +44,13 @@ public:
     unsigned version() const { return m_version; }
     // Set by render textures, whose GL texture is the source of truth.
     bool ownedByRenderTarget = false;
+
+    // Called from the destructor of every texture (the renderer frees its GL name there).
+    using DestroyListener = std::function<void(Texture2D& texture)>;
+    static void setDestroyListener(DestroyListener listener);
+
+protected:
+    ~Texture2D() override;
 
 private:
     Texture2D() = default;

@@ -17,13 +17,18 @@ public:
     static void destroyInstance();
 
     // Loads the PNG found through FileUtils (or returns the cached one). Missing or corrupt
-    // files give null and one log line naming the file.
+    // files give null and one log line naming the file; nothing is cached for them.
     Texture2D* addImage(const std::string& file);
+    // Caches a texture made from `image` under `key`; a key already cached returns the cached
+    // texture unchanged. Null (one log line) for an empty image.
     Texture2D* addImage(const Image& image, const std::string& key);
+    // Null when the key is not cached.
     Texture2D* textureForKey(const std::string& key) const;
 
+    // Drops the cache's references; textures that sprites still hold stay alive with them.
     void removeAllTextures();
-    // Removes the textures that nothing but the cache references.
+    // Removes the textures that nothing but the cache references (a texture created this frame
+    // is still referenced by the autorelease pool until the frame ends).
     void removeUnusedTextures();
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture2D* texture);

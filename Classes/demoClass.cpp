@@ -1,0 +1,77 @@
+#include "demoClass.h"
+
+#include "Globals.h"
+#include "actions/Scale.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "platform/EngineJavaClasses.h"
+#include "platform/JniHelper.h"
+#include "scene/Scene.h"
+#include "storage/UserDefault.h"
+
+using kiln::JniHelper;
+
+namespace {
+
+void callActivity(const char* method) {
+    JniHelper::callStaticObjectMethod(demoClass::kActivityClass, method,
+                                      demoClass::kReturnsActivity);
+}
+
+}  // namespace
+
+void demoClass::QELPromotion_ShowMoreButton() {
+    callActivity("showMore");
+}
+
+void demoClass::QELPromotion_HideMoreButton() {
+    callActivity("hideMore");
+}
+
+void demoClass::QELPromotion_ShowHomeScreenPopup(bool flag) {
+    callActivity(flag ? "mainScreenTrue" : "mainScreenFalse");
+}
+
+void demoClass::ShowFullScreenAd() {
+    JniHelper::callStaticVoidMethod(kiln::kJavaActivityClass, "showInterstitialAd", "()V");
+}
+
+void demoClass::Open_Share_Sheet() {
+    JniHelper::callStaticVoidMethod(kAndroidJNIClass, "SaveImageAndroidJNI",
+                                    "(Ljava/lang/String;)V", kShareImageName);
+}
+
+void demoClass::callActivityGetInstance() {
+    callActivity("getInstance");
+}
+
+void demoClass::ScaleMyView_Global() {
+    kiln::Scene* scene =
+        kiln::Director::hasInstance() ? kiln::Director::getInstance()->getRunningScene() : nullptr;
+    if (!scene) {
+        kiln::logWarn("ScaleMyView_Global: no running scene");
+        return;
+    }
+    kiln::UserDefault* settings = kiln::UserDefault::getInstance();
+    const float s = ScalePixels / 100.0f;
+    float factor = 0.0f;
+    if (settings->getBoolForKey("Ad_Gravity_Bottom")) {
+        // Banner at the bottom: keep the top edge in place.
+        scene->setAnchorPoint(kiln::Vec2(0.5f, 1.0f));
+        factor = s + 0.01f;
+    } else {
+        // Banner at the top: keep the bottom edge in place.
+        kiln::logInfo("Scale :e %f", static_cast<double>(ScalePixels));
+        scene->setAnchorPoint(kiln::Vec2(0.5f, 0.0f));
+        factor = -s - 0.01f;
+        if (factor < 0.0f)
+            factor = -factor;
+    }
+    kiln::logInfo("Scale : %f", static_cast<double>(factor));
+    if (factor == scene->getScaleY())
+        return;
+    scene->runAction(kiln::ScaleTo::create(0.5f, 1.0f, factor));
+    settings->setFloatForKey("Scale_Ratio", factor);
+    settings->flush();
+    kiln::logInfo("Scale : %f", static_cast<double>(settings->getFloatForKey("Scale_Ratio")));
+}

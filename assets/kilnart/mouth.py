@@ -1,0 +1,278 @@
+"""Mouth parts: lips, throat, teeth and their stains, the tongue and its coating, water."""
+
+import math
+
+from .canvas import Canvas, alpha, darker, lighter, mix
+from .palette import GUM, LIP, MOUTH, OUTLINE, SLIME, STAIN, THROAT, TONGUE, TOOTH, \
+    TOOTH_EDGE, WHITE
+from .registry import recipe, rng
+
+LIPS = (387, 410)
+OPEN = (390, 410, 96, 74)      # mouth opening: centre and radii (design points)
+RING = (390, 410, 118, 92)     # outer edge of the lips
+
+# Outline of the tongue in design points (y up): it holds every target placed on it.
+TONGUE_OUTLINE = ((410, 419), (360, 421), (318, 418), (290, 413), (268, 402), (250, 378),
+                  (232, 352), (205, 340), (170, 330), (140, 312), (126, 285), (128, 252),
+                  (145, 228), (175, 212), (220, 206), (275, 210), (330, 226), (375, 252),
+                  (410, 290))
+# The tongue sprite's anchor (1, 0.71) at (410, 359) puts its image centre here.
+TONGUE_CENTRE = (410 - 145, 359 + (0.5 - 0.71) * 220)
+
+
+def inside(pts, x, y):
+    hit = False
+    for i in range(len(pts)):
+        (x0, y0), (x1, y1) = pts[i], pts[i - 1]
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            hit = not hit
+    return hit
+
+
+def _opening(cv, grow=0.0):
+    cx, cy, rx, ry = OPEN
+    return cv.ellipse_pts(cx, cy, rx + grow, ry + grow)
+
+
+def _interior(cv, with_tongue):
+    cx, cy, rx, ry = OPEN
+    cv.ellipse(cx, cy, rx + 4, ry + 4, fill=MOUTH)
+    cv.ellipse(cx + 2, cy + 8, 44, 38, fill=THROAT)
+    if with_tongue:
+        t = cv.layer()
+        t.ellipse(cx, cy - 60, 84, 34, fill=TONGUE)
+        clip = cv.layer()
+        clip.ellipse(cx, cy, rx + 4, ry + 4, fill=WHITE)
+        cv.paste(t, clip=clip)
+
+
+@recipe("lips_back")
+def lips_back(a):
+    cv = Canvas(*a.size)
+    with cv.design(*LIPS):
+        _interior(cv, True)
+    return cv.finish()
+
+
+@recipe("throat")
+def throat(a):
+    cv = Canvas(*a.size)
+    with cv.design(386, 410):
+        _interior(cv, False)
+    return cv.finish()
+
+
+@recipe("lips_gum")
+def lips_gum(a):
+    cv = Canvas(*a.size)
+    cx, cy, rx, ry = OPEN
+    with cv.design(*LIPS):
+        gum = cv.layer()
+        pts = [(cx - 130, 520), (cx + 130, 520)]
+        for i in range(41):
+            x = cx + 120 - 240 * i / 40
+            y = 450 + (x - 333) * 0.11 + 4 * abs(math.sin(math.pi * (x - 318) / 30))
+            pts.append((x, y))
+        gum.poly(pts, fill=GUM)
+        clip = cv.layer()
+        clip.ellipse(cx, cy, rx + 3, ry + 3, fill=WHITE)
+        cv.paste(gum, clip=clip)
+    return cv.finish()
+
+
+def _ring_half(cv, upper):
+    cx, cy, rx, ry = OPEN
+    _, _, Rx, Ry = RING
+    a0, a1 = (0, 180) if upper else (180, 360)
+    outer = cv.ellipse_pts(cx, cy, Rx, Ry, 0, a0, a1)
+    inner = cv.ellipse_pts(cx, cy, rx, ry, 0, a0, a1)[::-1]
+    return outer + inner
+
+
+@recipe("lips_upper")
+def lips_upper(a):
+    cv = Canvas(*a.size)
+    with cv.design(*LIPS):
+        cv.poly(_ring_half(cv, True), fill=LIP)
+        cx, cy, _, _ = OPEN
+        cv.arc(cx, cy, RING[2], RING[3], 0, 180, darker(LIP, 0.4), 5)
+        cv.arc(cx, cy, OPEN[2], OPEN[3], 0, 180, darker(LIP, 0.25), 3)
+    return cv.finish()
+
+
+@recipe("lips_lower")
+def lips_lower(a):
+    cv = Canvas(*a.size)
+    with cv.design(*LIPS):
+        cx, cy, rx, ry = OPEN
+        cv.poly(_ring_half(cv, False), fill=LIP)
+        cv.arc(cx, cy - 4, rx + 10, ry + 8, 235, 305, lighter(LIP, 0.45), 6)
+        cv.arc(cx, cy, RING[2], RING[3], 180, 360, darker(LIP, 0.4), 5)
+        cv.arc(cx, cy, rx, ry, 180, 360, darker(LIP, 0.25), 3)
+        for sign in (-1, 1):  # corners of the mouth
+            x = cx + sign * (rx + 11)
+            cv.line([(x - sign * 6, cy + 6), (x + sign * 6, cy - 6)], OUTLINE, 5)
+    return cv.finish()
+
+
+@recipe("tongue_back")
+def tongue_back(a):
+    cv = Canvas(*a.size)
+    with cv.design(396, 408):
+        t = cv.layer()
+        t.ellipse(396, 372, 84, 40, fill=TONGUE, outline=darker(TONGUE, 0.3), width=4)
+        t.line([(396, 400), (396, 380)], darker(TONGUE, 0.25), 4)
+        clip = cv.layer()
+        clip.poly(_opening(clip, 2), fill=WHITE)
+        cv.paste(t, clip=clip)
+    return cv.finish()
+
+
+@recipe("uvula")
+def uvula(a):
+    cv = Canvas(*a.size)
+    with cv.design(395, 408):
+        pts = [(383, 448), (407, 448), (404, 430)] + \
+            cv.ellipse_pts(395, 420, 11, 12, 0, 0, -180, n=16) + [(386, 430)]
+        cv.poly(pts, fill=(220, 80, 100, 255), outline=darker((220, 80, 100, 255), 0.3),
+                width=3)
+    return cv.finish()
+
+
+def _tooth_pts(cv, x0, y0, x1, y1, upper):
+    """A tooth in y-down pixels: flat root, rounded biting edge (down for upper teeth)."""
+    w = x1 - x0
+    r = w * 0.45
+    if upper:
+        pts = [(x0, y0)] + cv.ellipse_pts(x0 + r, y1 - r, r, r, 0, 180, 90, n=8) + \
+            cv.ellipse_pts(x1 - r, y1 - r, r, r, 0, 90, 0, n=8) + [(x1, y0)]
+    else:
+        pts = [(x0, y1)] + cv.ellipse_pts(x0 + r, y0 + r, r, r, 0, 180, 270, n=8) + \
+            cv.ellipse_pts(x1 - r, y0 + r, r, r, 0, 270, 360, n=8) + [(x1, y1)]
+    return pts
+
+
+@recipe("tooth")
+def tooth(a):
+    w, h = a.size
+    cv = Canvas(w, h, 4)
+    pts = _tooth_pts(cv, 1, 1, w - 1, h - 1, a.p["upper"])
+    cv.poly(pts, fill=TOOTH, outline=TOOTH_EDGE, width=1.6)
+    cv.line([(w * 0.3, h * 0.25), (w * 0.3, h * 0.7)], (255, 255, 255, 255), max(2, w * 0.12))
+    return cv.finish()
+
+
+@recipe("stain")
+def stain(a):
+    w, h = a.size
+    upper, green = a.p["upper"], a.p["color"] == "green"
+    r = rng("stain", a.name)
+    cv = Canvas(w, h, 4)
+    shape = cv.layer()
+    shape.poly(_tooth_pts(shape, 1, 1, w - 1, h - 1, upper), fill=WHITE)
+    paint = cv.layer()
+    if green:
+        paint.poly(_tooth_pts(paint, 1, 1, w - 1, h - 1, upper), fill=SLIME)
+        for _ in range(5):
+            paint.circle(r.uniform(2, w - 2), r.uniform(2, h - 2), r.uniform(w * 0.12, w * 0.28),
+                         fill=darker(SLIME, 0.25))
+        for _ in range(3):
+            paint.circle(r.uniform(3, w - 3), r.uniform(3, h - 3), r.uniform(1.5, 3),
+                         fill=lighter(SLIME, 0.6))
+    else:
+        paint.poly(_tooth_pts(paint, 1, 1, w - 1, h - 1, upper), fill=alpha(STAIN, 225))
+        for _ in range(4):
+            paint.circle(r.uniform(2, w - 2), r.uniform(2, h - 2), r.uniform(w * 0.1, w * 0.25),
+                         fill=alpha(darker(STAIN, 0.2), 235))
+    cv.paste(paint, clip=shape)
+    return cv.finish()
+
+
+@recipe("cavity")
+def cavity(a):
+    w, h = a.size
+    r = rng("cavity", a.name)
+    cv = Canvas(w, h, 4)
+    pts = []
+    for i in range(12):
+        t = 2 * math.pi * i / 12
+        k = r.uniform(0.75, 1.0)
+        pts.append((w / 2 + (w / 2 - 1) * k * math.cos(t), h / 2 + (h / 2 - 1) * k * math.sin(t)))
+    cv.poly(pts, fill=(25, 18, 20, 255), outline=(110, 70, 40, 255), width=1.5)
+    return cv.finish()
+
+
+@recipe("teeth_row")
+def teeth_row(a):
+    """One row of six teeth; pixel x = design x - left edge (304 upper, 310 lower)."""
+    upper = a.p["row"] == "upper"
+    cv = Canvas(*a.size, 3)
+    if upper:  # roots hidden under the gum at the top, biting edges at design y 432
+        xs, left, y0, y1 = (320, 344, 370, 398, 424, 446, 464), 304, -4, 44
+    else:      # biting edges at design y 400, roots below the image
+        xs, left, y0, y1 = (326, 348, 370, 392, 414, 436, 456), 310, 4, 48
+    for x0, x1 in zip(xs, xs[1:]):
+        cv.poly(_tooth_pts(cv, x0 + 1 - left, y0, x1 - 1 - left, y1, upper), fill=TOOTH,
+                outline=TOOTH_EDGE, width=2)
+    return cv.finish()
+
+
+@recipe("water")
+def water(a):
+    w, h = a.size
+    cv = Canvas(w, h)
+    cv.ellipse(w / 2, h / 2 + 6, w / 2 - 2, h / 2 - 8, fill=(110, 195, 255, 150),
+               outline=(60, 150, 230, 200), width=3)
+    pts = [(8 + (w - 16) * i / 30, 16 + 3 * math.sin(i * 1.3)) for i in range(31)]
+    cv.line(pts, (230, 250, 255, 220), 3)
+    for x, y, r in ((40, 32, 4), (120, 38, 3), (160, 30, 5)):
+        cv.circle(x, y, r, outline=(235, 250, 255, 230), width=1.5)
+    return cv.finish()
+
+
+# ----- tongue ---------------------------------------------------------------------------------
+def _tongue(cv, color, outline=True):
+    cv.poly(TONGUE_OUTLINE, fill=color, outline=darker(color, 0.35) if outline else None,
+            width=5)
+
+
+@recipe("tongue")
+def tongue(a):
+    tint = a.p.get("tint")
+    color = mix(TONGUE, tuple(tint) + (255,), 0.65) if tint else TONGUE
+    cv = Canvas(*a.size)
+    r = rng("tongue")
+    with cv.design(*TONGUE_CENTRE):
+        _tongue(cv, color)
+        spots = cv.layer()
+        for _ in range(60):
+            x, y = r.uniform(130, 405), r.uniform(210, 420)
+            if inside(TONGUE_OUTLINE, x, y):
+                spots.circle(x, y, r.uniform(2, 4), fill=alpha(lighter(color, 0.3), 200))
+        clip = cv.layer()
+        _tongue(clip, WHITE, outline=False)
+        cv.paste(spots, clip=clip)
+        cv.line([(402, 336), (340, 318), (270, 296), (200, 270)], darker(color, 0.22), 5)
+        cv.ellipse(320, 380, 40, 14, fill=alpha(lighter(color, 0.5), 160), rot=-12)
+    return cv.finish()
+
+
+@recipe("coating")
+def coating(a):
+    cv = Canvas(*a.size)
+    r = rng("coating")
+    cx, cy = 274, 317
+    with cv.design(cx, cy):
+        gx, gy = 270, 315
+        pts = [(gx + (x - gx) * 0.95, gy + (y - gy) * 0.93) for x, y in TONGUE_OUTLINE]
+        base = (245, 238, 200, 235)
+        shape = cv.layer()
+        shape.poly(pts, fill=WHITE)
+        paint = cv.layer()
+        paint.poly(pts, fill=base)
+        for _ in range(70):
+            x, y = r.uniform(130, 405), r.uniform(210, 420)
+            paint.circle(x, y, r.uniform(5, 14),
+                         fill=alpha(mix(base, (215, 205, 120, 255), r.uniform(0.2, 0.7)), 235))
+        cv.paste(paint, clip=shape)
+    return cv.finish()

@@ -1,0 +1,858 @@
+#include "render/GLRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "actions/GridBase.h"
+#include "base/Log.h"
+#include "director/GLView.h"
+#include "render/GLContext.h"
+#include "scene/Node.h"
+#include "storage/Texture2D.h"
+
+namespace kiln {
+
+namespace {
+
+// Quads per draw call at most; the index buffer holds this many (16-bit indices).
+constexpr std::size_t kMaxBatchQuads = 8192;
+static_assert(kMaxBatchQuads * 4 <= 65536);
+static_assert(sizeof(QuadVertex) == 20 && sizeof(Quad) == 80,
+              "quads are sent to GL as they are laid out in memory");
+
+constexpr GLuint kPositionAttribute = 0;
+constexpr GLuint kColorAttribute = 1;
+constexpr GLuint kTexCoordAttribute = 2;
+
+// Both programs compute a homogeneous point h and map it with the 2D affine world-to-clip
+// rows: clip = (rowX . h, rowY . h, 0, h.z). Quads have h = (x, y, 1); grid vertices are
+// seen in perspective from an eye above the grid's centre, which scales the homogeneous
+// coordinate so the interpolation of texture coordinates stays perspective-correct.
+const char* const kQuadVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform vec3 u_rowX;
+uniform vec3 u_rowY;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    vec3 h = vec3(a_position, 1.0);
+    gl_Position = vec4(dot(u_rowX, h), dot(u_rowY, h), 0.0, 1.0);
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kGridVertexShader = R"(
+attribute vec3 a_position;
+attribute vec2 a_texCoord;
+uniform vec3 u_rowX;
+uniform vec3 u_rowY;
+uniform vec2 u_centre;
+uniform float u_inverseEye;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    float k = 1.0 - a_position.z * u_inverseEye;
+    vec3 h = vec3(u_centre * k + (a_position.xy - u_centre), k);
+    gl_Position = vec4(dot(u_rowX, h), dot(u_rowY, h), 0.0, k);
+    v_color = vec4(1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+// Ortho projection of (0..width, 0..height) onto clip space.
+AffineTransform orthoToClip(float width, float height) {
+    AffineTransform m;
+    m.a = 2.0f / width;
+    m.d = 2.0f / height;
+    m.tx = -1.0f;
+    m.ty = -1.0f;
+    return m;
+}
+
+// The factor of the alpha channel that matches a colour factor.
+GLenum alphaFactorOf(GLenum factor) {
+    switch (factor) {
+        case GL_SRC_COLOR:
+            return GL_SRC_ALPHA;
+        case GL_ONE_MINUS_SRC_COLOR:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case GL_DST_COLOR:
+            return GL_DST_ALPHA;
+        case GL_ONE_MINUS_DST_COLOR:
+            return GL_ONE_MINUS_DST_ALPHA;
+        default:
+            return factor;
+    }
+}
+
+std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
+    return static_cast<std::uint8_t>((unsigned{c} * a + 127u) / 255u);
+}
+
+std::uint8_t unpremultiply(std::uint8_t c, std::uint8_t a) {
+    const unsigned value = (unsigned{c} * 255u + a / 2u) / a;
+    return static_cast<std::uint8_t>(std::min(value, 255u));
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace
+
+std::unique_ptr<GLRenderer> GLRenderer::create(GLContext& context) {
+    std::unique_ptr<GLRenderer> renderer(new GLRenderer(context));
+    if (!renderer->m_ready)
+        return nullptr;
+    return renderer;
+}
+
+GLRenderer::GLRenderer(GLContext& context) : m_context(context), m_gl(context.gl()) {
+    m_pending.reserve(kMaxBatchQuads);
+    m_ready = createObjects();
+    if (!m_ready) {
+        destroyObjects();
+        return;
+    }
+    Texture2D::setDestroyListener([this](Texture2D& texture) { onTextureDestroyed(texture); });
+    Renderer::setCurrent(this);
+}
+
+GLRenderer::~GLRenderer() {
+    if (m_ready) {
+        Texture2D::setDestroyListener(nullptr);
+        // The pool's textures die below; their names are deleted with every other one here.
+        m_grids.clear();
+        m_pool.clear();
+        for (auto& [texture, record] : m_textures) {
+            if (record.framebuffer)
+                m_gl.DeleteFramebuffers(1, &record.framebuffer);
+            if (record.name)
+                m_gl.DeleteTextures(1, &record.name);
+        }
+        forgetTextures();
+        destroyObjects();
+    }
+}
+
+bool GLRenderer::createObjects() {
+    const GLApi& gl = m_gl;
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
+    if (!buildProgram(m_quadProgram, kQuadVertexShader, false) ||
+        !buildProgram(m_gridProgram, kGridVertexShader, true))
+        return false;
+
+    std::vector<std::uint16_t> indices(kMaxBatchQuads * 6);
+    for (std::size_t q = 0; q < kMaxBatchQuads; ++q) {
+        const auto base = static_cast<std::uint16_t>(q * 4);
+        // Corners in memory order bl, br, tl, tr: triangles (bl, br, tl) and (br, tr, tl).
+        const std::uint16_t quad[6] = {base,
+                                       static_cast<std::uint16_t>(base + 1),
+                                       static_cast<std::uint16_t>(base + 2),
+                                       static_cast<std::uint16_t>(base + 1),
+                                       static_cast<std::uint16_t>(base + 3),
+                                       static_cast<std::uint16_t>(base + 2)};
+        std::memcpy(&indices[q * 6], quad, sizeof quad);
+    }
+    gl.GenBuffers(1, &m_indexBuffer);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                  GL_STATIC_DRAW);
+    gl.GenBuffers(1, &m_vertexBuffer);
+    gl.GenBuffers(1, &m_gridVertexBuffer);
+    gl.GenBuffers(1, &m_gridIndexBuffer);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    gl.GenTextures(1, &m_whiteTexture);
+    gl.BindTexture(GL_TEXTURE_2D, m_whiteTexture);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_boundTexture = m_whiteTexture;
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+
+    gl.Enable(GL_BLEND);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    m_blendKnown = false;
+    m_activeProgram = nullptr;
+    m_layout = Layout::None;
+
+    m_targets.clear();
+    m_targets.push_back(Target{});
+    updateScreenTarget();
+    bindTarget(m_targets.back());
+
+    const GLenum error = gl.GetError();
+    if (error != GL_NO_ERROR) {
+        logError("Renderer: GL error 0x%04x while creating its objects", error);
+        return false;
+    }
+    return true;
+}
+
+void GLRenderer::destroyObjects() {
+    const GLApi& gl = m_gl;
+    if (m_quadProgram.id)
+        gl.DeleteProgram(m_quadProgram.id);
+    if (m_gridProgram.id)
+        gl.DeleteProgram(m_gridProgram.id);
+    const GLuint buffers[4] = {m_vertexBuffer, m_indexBuffer, m_gridVertexBuffer,
+                               m_gridIndexBuffer};
+    for (GLuint buffer : buffers)
+        if (buffer)
+            gl.DeleteBuffers(1, &buffer);
+    if (m_whiteTexture)
+        gl.DeleteTextures(1, &m_whiteTexture);
+    m_quadProgram = Program{};
+    m_gridProgram = Program{};
+    m_vertexBuffer = m_indexBuffer = m_gridVertexBuffer = m_gridIndexBuffer = 0;
+    m_whiteTexture = 0;
+}
+
+void GLRenderer::forgetTextures() {
+    for (auto& [texture, record] : m_textures) {
+        auto* mutableTexture = const_cast<Texture2D*>(texture);
+        mutableTexture->glName = 0;
+        mutableTexture->uploadedVersion = 0;
+    }
+    m_textures.clear();
+}
+
+bool GLRenderer::recreateGLObjects() {
+    // The old names died with their context: forget them without deleting.
+    m_pending.clear();
+    m_grids.clear();
+    forgetTextures();
+    m_quadProgram = Program{};
+    m_gridProgram = Program{};
+    m_vertexBuffer = m_indexBuffer = m_gridVertexBuffer = m_gridIndexBuffer = 0;
+    m_whiteTexture = 0;
+    m_boundTexture = 0;
+    m_colorMask[0] = m_colorMask[1] = m_colorMask[2] = m_colorMask[3] = true;
+    m_maskState[0] = m_maskState[1] = m_maskState[2] = m_maskState[3] = true;
+    m_ready = createObjects();
+    if (!m_ready)
+        logError("Renderer: cannot recreate GL objects after the context was lost");
+    return m_ready;
+}
+
+bool GLRenderer::buildProgram(Program& program, const char* vertexSource, bool grid) {
+    const GLApi& gl = m_gl;
+    auto compile = [&gl](GLenum type, const char* source) -> GLuint {
+        const GLuint shader = gl.CreateShader(type);
+        gl.ShaderSource(shader, 1, &source, nullptr);
+        gl.CompileShader(shader);
+        GLint ok = GL_FALSE;
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            char log[1024] = {};
+            gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+            logError("Renderer: shader does not compile: %s", log);
+            gl.DeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    };
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vertex || !fragment) {
+        if (vertex)
+            gl.DeleteShader(vertex);
+        if (fragment)
+            gl.DeleteShader(fragment);
+        return false;
+    }
+    program.id = gl.CreateProgram();
+    gl.AttachShader(program.id, vertex);
+    gl.AttachShader(program.id, fragment);
+    gl.BindAttribLocation(program.id, kPositionAttribute, "a_position");
+    gl.BindAttribLocation(program.id, kTexCoordAttribute, "a_texCoord");
+    if (!grid)
+        gl.BindAttribLocation(program.id, kColorAttribute, "a_color");
+    gl.LinkProgram(program.id);
+    gl.DeleteShader(vertex);
+    gl.DeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    gl.GetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        gl.GetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        logError("Renderer: shader program does not link: %s", log);
+        return false;
+    }
+    program.rowX = gl.GetUniformLocation(program.id, "u_rowX");
+    program.rowY = gl.GetUniformLocation(program.id, "u_rowY");
+    program.texture = gl.GetUniformLocation(program.id, "u_texture");
+    program.centre = gl.GetUniformLocation(program.id, "u_centre");
+    program.inverseEye = gl.GetUniformLocation(program.id, "u_inverseEye");
+    gl.UseProgram(program.id);
+    gl.Uniform1i(program.texture, 0);
+    gl.UseProgram(0);
+    return true;
+}
+
+// ---- textures ----
+
+GLuint GLRenderer::textureName(Texture2D* texture) {
+    if (!texture)
+        return m_whiteTexture;
+    if (texture->glName && texture->uploadedVersion == texture->version())
+        return texture->glName;
+    return ensureUploaded(*texture).name;
+}
+
+GLRenderer::TextureRecord& GLRenderer::ensureUploaded(Texture2D& texture) {
+    TextureRecord& record = m_textures[&texture];
+    if (record.name && record.version == texture.version())
+        return record;
+
+    const bool fresh = record.name == 0;
+    if (fresh)
+        m_gl.GenTextures(1, &record.name);
+    bindTexture(record.name);
+    if (texture.ownedByRenderTarget) {
+        // The GL texture holds the pixels; a new version only changes its parameters.
+        if (fresh) {
+            record.width = texture.pixelsWide();
+            record.height = texture.pixelsHigh();
+            m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, record.width, record.height, 0, GL_RGBA,
+                            GL_UNSIGNED_BYTE, nullptr);
+            applyParameters(texture);
+            ensureFramebuffer(texture, record);
+        } else {
+            applyParameters(texture);
+        }
+    } else {
+        uploadPixels(texture, record);
+        applyParameters(texture);
+    }
+    record.version = texture.version();
+    texture.glName = record.name;
+    texture.uploadedVersion = record.version;
+    return record;
+}
+
+void GLRenderer::uploadPixels(Texture2D& texture, TextureRecord& record) {
+    const Image& image = texture.image();
+    int width = image.width();
+    int height = image.height();
+    if (width > m_maxTextureSize || height > m_maxTextureSize) {
+        logWarn("Renderer: texture %s of %d x %d exceeds the GL limit of %d; drawn blank",
+                texture.key().c_str(), width, height, static_cast<int>(m_maxTextureSize));
+        width = height = 0;
+    }
+    if (width <= 0 || height <= 0) {
+        const std::uint8_t clear[4] = {0, 0, 0, 0};
+        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+        record.width = record.height = 1;
+        return;
+    }
+    const std::size_t bytes = image.byteSize();
+    m_scratch.resize(bytes);
+    const std::uint8_t* src = image.data();
+    std::uint8_t* dst = m_scratch.data();
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        const std::uint8_t a = src[i + 3];
+        if (a == 255) {
+            std::memcpy(dst + i, src + i, 4);
+        } else {
+            dst[i] = premultiply(src[i], a);
+            dst[i + 1] = premultiply(src[i + 1], a);
+            dst[i + 2] = premultiply(src[i + 2], a);
+            dst[i + 3] = a;
+        }
+    }
+    m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (record.width == width && record.height == height)
+        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                           m_scratch.data());
+    else
+        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        m_scratch.data());
+    record.width = width;
+    record.height = height;
+}
+
+void GLRenderer::applyParameters(const Texture2D& texture) {
+    const GLint filter = texture.isLinear() ? GL_LINEAR : GL_NEAREST;
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    // Sizes need not be powers of two in GLES 2 only with clamping and no mipmaps.
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+bool GLRenderer::ensureFramebuffer(Texture2D& texture, TextureRecord& record) {
+    if (record.framebuffer)
+        return true;
+    if (record.width > m_maxTextureSize || record.height > m_maxTextureSize) {
+        logError("Renderer: render target %s of %d x %d exceeds the GL limit of %d",
+                 texture.key().c_str(), record.width, record.height,
+                 static_cast<int>(m_maxTextureSize));
+        return false;
+    }
+    m_gl.GenFramebuffers(1, &record.framebuffer);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, record.framebuffer);
+    m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record.name, 0);
+    const bool complete = m_gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // A new render target starts transparent, whatever colour writes are enabled.
+        m_gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_gl.ClearColor(0, 0, 0, 0);
+        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+        m_gl.ColorMask(m_maskState[0], m_maskState[1], m_maskState[2], m_maskState[3]);
+    } else {
+        logError("Renderer: render target %s is incomplete", texture.key().c_str());
+        m_gl.DeleteFramebuffers(1, &record.framebuffer);
+        record.framebuffer = 0;
+    }
+    // Back to whatever was being drawn into.
+    if (!m_targets.empty())
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_targets.back().framebuffer);
+    return complete;
+}
+
+void GLRenderer::onTextureDestroyed(Texture2D& texture) {
+    const auto found = m_textures.find(&texture);
+    if (found == m_textures.end())
+        return;
+    TextureRecord& record = found->second;
+    if (record.name == m_batchTexture && !m_pending.empty())
+        flush();
+    for (const Target& target : m_targets) {
+        // A target texture freed while drawn into (a bug in the caller); keep GL valid.
+        if (record.framebuffer && target.framebuffer == record.framebuffer)
+            KILN_ASSERT(false, "Render target destroyed while it is being drawn into");
+    }
+    if (record.framebuffer)
+        m_gl.DeleteFramebuffers(1, &record.framebuffer);
+    if (record.name)
+        m_gl.DeleteTextures(1, &record.name);
+    if (m_boundTexture == record.name)
+        m_boundTexture = 0;
+    m_textures.erase(found);
+}
+
+void GLRenderer::bindTexture(GLuint name) {
+    if (m_boundTexture == name)
+        return;
+    m_gl.BindTexture(GL_TEXTURE_2D, name);
+    m_boundTexture = name;
+    ++m_stats.textureBinds;
+}
+
+// ---- targets ----
+
+void GLRenderer::setScreenProjection(const Size& designSize, const Rect& viewport) {
+    flush();
+    m_designSize = designSize;
+    m_viewport = viewport;
+    m_projectionSet = designSize.width > 0 && designSize.height > 0 && viewport.size.width > 0 &&
+                      viewport.size.height > 0;
+    if (m_targets.size() == 1) {
+        updateScreenTarget();
+        bindTarget(m_targets.back());
+    }
+}
+
+void GLRenderer::setView(GLView* view) {
+    m_view = view;
+}
+
+void GLRenderer::updateScreenTarget() {
+    Target& screen = m_targets.front();
+    screen.framebuffer = m_context.screenFramebuffer();
+    const float pixelsWide = static_cast<float>(m_context.width());
+    const float pixelsHigh = static_cast<float>(m_context.height());
+    Size design(pixelsWide, pixelsHigh);
+    Rect viewport(0, 0, pixelsWide, pixelsHigh);
+    if (m_view && m_view->getDesignResolutionSize().width > 0 && m_view->getFrameSize().width > 0 &&
+        m_view->getFrameSize().height > 0) {
+        // The view's viewport is in frame pixels; the screen target may differ in size.
+        design = m_view->getDesignResolutionSize();
+        const Rect& r = m_view->getViewportRect();
+        const float kx = pixelsWide / m_view->getFrameSize().width;
+        const float ky = pixelsHigh / m_view->getFrameSize().height;
+        viewport = Rect(r.origin.x * kx, r.origin.y * ky, r.size.width * kx, r.size.height * ky);
+    } else if (m_projectionSet) {
+        design = m_designSize;
+        viewport = m_viewport;
+    }
+    screen.x = static_cast<int>(std::lround(viewport.origin.x));
+    screen.y = static_cast<int>(std::lround(viewport.origin.y));
+    screen.width = std::max(1, static_cast<int>(std::lround(viewport.size.width)));
+    screen.height = std::max(1, static_cast<int>(std::lround(viewport.size.height)));
+    screen.worldToClip = orthoToClip(design.width, design.height);
+    ++m_matrixSerial;
+}
+
+void GLRenderer::bindTarget(const Target& target) {
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    m_gl.Viewport(target.x, target.y, target.width, target.height);
+    ++m_matrixSerial;
+}
+
+void GLRenderer::pushTarget(const Target& target) {
+    flush();
+    m_targets.push_back(target);
+    bindTarget(target);
+}
+
+void GLRenderer::popTarget() {
+    flush();
+    if (m_targets.size() <= 1) {
+        KILN_ASSERT(false, "endTarget without a matching beginTarget");
+        return;
+    }
+    m_targets.pop_back();
+    bindTarget(m_targets.back());
+}
+
+void GLRenderer::clearCurrent(const Color4F& c) {
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    // Clears ignore the blend but not the colour mask: all channels, then back.
+    m_gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    m_gl.ClearColor(std::clamp(c.r, 0.0f, 1.0f) * a, std::clamp(c.g, 0.0f, 1.0f) * a,
+                    std::clamp(c.b, 0.0f, 1.0f) * a, a);
+    m_gl.Clear(GL_COLOR_BUFFER_BIT);
+    m_gl.ColorMask(m_maskState[0], m_maskState[1], m_maskState[2], m_maskState[3]);
+}
+
+void GLRenderer::beginTarget(Texture2D& texture, const Color4F* clearColor) {
+    flush();
+    TextureRecord& record = ensureUploaded(texture);
+    Target target;
+    if (!texture.ownedByRenderTarget || !ensureFramebuffer(texture, record)) {
+        KILN_ASSERT(texture.ownedByRenderTarget,
+                    "beginTarget on a texture that is no render target");
+        // Keep begin/end balanced: draw into the current target's framebuffer, unseen.
+        target = m_targets.back();
+    } else {
+        target.framebuffer = record.framebuffer;
+        target.width = record.width;
+        target.height = record.height;
+        target.worldToClip =
+            orthoToClip(static_cast<float>(record.width), static_cast<float>(record.height));
+    }
+    pushTarget(target);
+    if (clearColor)
+        clearCurrent(*clearColor);
+}
+
+void GLRenderer::endTarget() {
+    popTarget();
+}
+
+Image GLRenderer::readFramebuffer(GLuint framebuffer, int width, int height) {
+    Image image(width, height);
+    if (image.empty())
+        return image;
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    m_gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    m_scratch.resize(image.byteSize());
+    m_gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_scratch.data());
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_targets.back().framebuffer);
+    // GL rows run from the bottom; images from the top. Divide the alpha back out.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src =
+            m_scratch.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        std::uint8_t* dst = image.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (std::size_t i = 0; i < rowBytes; i += 4) {
+            const std::uint8_t a = src[i + 3];
+            if (a == 255) {
+                std::memcpy(dst + i, src + i, 4);
+            } else if (a == 0) {
+                std::memset(dst + i, 0, 4);
+            } else {
+                dst[i] = unpremultiply(src[i], a);
+                dst[i + 1] = unpremultiply(src[i + 1], a);
+                dst[i + 2] = unpremultiply(src[i + 2], a);
+                dst[i + 3] = a;
+            }
+        }
+    }
+    return image;
+}
+
+Image GLRenderer::readTarget(Texture2D& texture) {
+    flush();
+    if (!texture.ownedByRenderTarget)
+        return texture.image();
+    const auto found = m_textures.find(&texture);
+    if (found == m_textures.end() || !found->second.framebuffer)
+        return Renderer::readTarget(texture);
+    return readFramebuffer(found->second.framebuffer, found->second.width, found->second.height);
+}
+
+Image GLRenderer::readScreen() {
+    flush();
+    return readFramebuffer(m_context.screenFramebuffer(), m_context.width(), m_context.height());
+}
+
+// ---- frames ----
+
+void GLRenderer::beginFrame() {
+    if (m_targets.size() > 1) {
+        KILN_ASSERT(false, "A render target was left open at the end of the frame");
+        flush();
+        m_targets.resize(1);
+    }
+    m_grids.clear();
+    m_stats = FrameStats{};
+    m_frameStart = std::chrono::steady_clock::now();
+    m_frameOpen = true;
+    updateScreenTarget();
+    bindTarget(m_targets.back());
+    clearCurrent(m_clearColor);
+}
+
+void GLRenderer::endFrame() {
+    flush();
+    m_stats.frameMilliseconds = m_frameOpen ? millisecondsSince(m_frameStart) : 0.0;
+    m_lastStats = m_stats;
+    m_stats = FrameStats{};
+    m_frameOpen = false;
+    m_context.present();
+}
+
+// ---- drawing ----
+
+void GLRenderer::useProgram(Program& program, Layout layout) {
+    if (m_activeProgram != &program) {
+        m_gl.UseProgram(program.id);
+        m_activeProgram = &program;
+    }
+    if (m_layout == layout)
+        return;
+    m_layout = layout;
+    const GLApi& gl = m_gl;
+    if (layout == Layout::Quads) {
+        gl.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+        gl.EnableVertexAttribArray(kPositionAttribute);
+        gl.EnableVertexAttribArray(kColorAttribute);
+        gl.EnableVertexAttribArray(kTexCoordAttribute);
+        const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+        gl.VertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+        gl.VertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                               reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+        gl.VertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    } else {
+        gl.BindBuffer(GL_ARRAY_BUFFER, m_gridVertexBuffer);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_gridIndexBuffer);
+        gl.EnableVertexAttribArray(kPositionAttribute);
+        gl.DisableVertexAttribArray(kColorAttribute);
+        gl.EnableVertexAttribArray(kTexCoordAttribute);
+        const auto stride = static_cast<GLsizei>(5 * sizeof(float));
+        gl.VertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        gl.VertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(3 * sizeof(float)));
+    }
+}
+
+void GLRenderer::applyMatrix(Program& program, const AffineTransform& m, unsigned serial) {
+    // Serial 0 always uploads; otherwise only when the target (its matrix) changed since.
+    if (serial != 0 && program.matrixSerial == serial)
+        return;
+    m_gl.Uniform3f(program.rowX, m.a, m.c, m.tx);
+    m_gl.Uniform3f(program.rowY, m.b, m.d, m.ty);
+    program.matrixSerial = serial;
+}
+
+void GLRenderer::applyBlend(const BlendFunc& blend) {
+    // Premultiplied sources: source alpha as the source factor is already in the colour.
+    const GLenum src = blend.src == GL_SRC_ALPHA ? GL_ONE : blend.src;
+    const GLenum dst = blend.dst;
+    GLenum state[4] = {src, dst, src, dst};
+    bool mask[4] = {m_colorMask[0], m_colorMask[1], m_colorMask[2], m_colorMask[3]};
+    if (!mask[0] && !mask[1] && !mask[2] && mask[3] && src == GL_ZERO) {
+        // Straight colour unchanged while alpha is scaled: scale the stored colour alike.
+        state[0] = GL_ZERO;
+        state[1] = alphaFactorOf(dst);
+        mask[0] = mask[1] = mask[2] = true;
+    }
+    if (!m_blendKnown || std::memcmp(state, m_blendState, sizeof state) != 0) {
+        m_gl.BlendFuncSeparate(state[0], state[1], state[2], state[3]);
+        std::memcpy(m_blendState, state, sizeof state);
+        m_blendKnown = true;
+    }
+    if (std::memcmp(mask, m_maskState, sizeof mask) != 0) {
+        m_gl.ColorMask(mask[0], mask[1], mask[2], mask[3]);
+        std::memcpy(m_maskState, mask, sizeof mask);
+    }
+}
+
+void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad* quads,
+                           std::size_t count) {
+    if (!quads || count == 0)
+        return;
+    const GLuint name = textureName(texture);
+    if (!m_pending.empty() && (name != m_batchTexture || !(blend == m_batchBlend)))
+        flush();
+    m_batchTexture = name;
+    m_batchBlend = blend;
+    m_stats.quads += static_cast<unsigned>(count);
+    while (count > 0) {
+        const std::size_t room = kMaxBatchQuads - m_pending.size();
+        const std::size_t take = std::min(room, count);
+        m_pending.insert(m_pending.end(), quads, quads + take);
+        quads += take;
+        count -= take;
+        if (m_pending.size() == kMaxBatchQuads)
+            flush();
+    }
+}
+
+void GLRenderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
+    const bool mask[4] = {red, green, blue, alpha};
+    if (std::memcmp(mask, m_colorMask, sizeof mask) == 0)
+        return;
+    flush();
+    std::memcpy(m_colorMask, mask, sizeof mask);
+}
+
+void GLRenderer::flush() {
+    if (m_pending.empty())
+        return;
+    useProgram(m_quadProgram, Layout::Quads);
+    applyMatrix(m_quadProgram, m_targets.back().worldToClip, m_matrixSerial);
+    bindTexture(m_batchTexture);
+    applyBlend(m_batchBlend);
+    m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_pending.size() * sizeof(Quad)),
+                    m_pending.data(), GL_STREAM_DRAW);
+    m_gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_pending.size() * 6), GL_UNSIGNED_SHORT,
+                      nullptr);
+    ++m_stats.drawCalls;
+    m_pending.clear();
+}
+
+// ---- grids ----
+
+void GLRenderer::beginGrid(Node& node) {
+    flush();
+    GridFrame frame;
+    frame.node = &node;
+    GridBase* grid = node.getGrid();
+    if (grid && grid->isActive()) {
+        const Size& size = grid->contentSize();
+        const int width =
+            std::min(static_cast<int>(std::ceil(size.width)), static_cast<int>(m_maxTextureSize));
+        const int height =
+            std::min(static_cast<int>(std::ceil(size.height)), static_cast<int>(m_maxTextureSize));
+        Texture2D* texture = width > 0 && height > 0 ? m_pool.acquire(width, height) : nullptr;
+        if (texture) {
+            frame.texture = texture;
+            frame.nodeToWorld = node.nodeToWorldTransform();
+            TextureRecord& record = ensureUploaded(*texture);
+            if (ensureFramebuffer(*texture, record)) {
+                // The subtree lands in the texture in node space: world -> node -> texture.
+                Target target;
+                target.framebuffer = record.framebuffer;
+                target.width = record.width;
+                target.height = record.height;
+                target.worldToClip =
+                    orthoToClip(static_cast<float>(width), static_cast<float>(height))
+                        .concat(frame.nodeToWorld.inverse());
+                pushTarget(target);
+                clearCurrent(Color4F{0, 0, 0, 0});
+            } else {
+                m_pool.release(texture);
+                frame.texture = nullptr;
+            }
+        }
+    }
+    m_grids.push_back(std::move(frame));
+}
+
+void GLRenderer::endGrid(Node& node) {
+    if (m_grids.empty() || m_grids.back().node != &node) {
+        KILN_ASSERT(false, "endGrid without a matching beginGrid");
+        return;
+    }
+    GridFrame frame = std::move(m_grids.back());
+    m_grids.pop_back();
+    if (!frame.texture)
+        return;
+    popTarget();
+    if (GridBase* grid = node.getGrid())
+        drawGrid(*frame.texture, *grid, frame.nodeToWorld);
+    m_pool.release(frame.texture.get());
+}
+
+void GLRenderer::drawGrid(Texture2D& texture, const GridBase& grid,
+                          const AffineTransform& nodeToWorld) {
+    flush();
+    const std::vector<GridVertex>& vertices = grid.vertices();
+    const std::vector<Vec2>& texCoords = grid.texCoords();
+    const std::vector<std::uint16_t>& indices = grid.indices();
+    if (vertices.empty() || indices.empty() || texCoords.size() != vertices.size())
+        return;
+    const TextureRecord& record = ensureUploaded(texture);
+    const Size& size = grid.contentSize();
+    if (size.width <= 0 || size.height <= 0 || record.width <= 0 || record.height <= 0)
+        return;
+
+    // Texture coordinates are fractions of the content size; the texture may be a little
+    // larger (whole pixels). Image textures run from the top row, render targets from the
+    // bottom one.
+    const float su = size.width / static_cast<float>(record.width);
+    const float sv = size.height / static_cast<float>(record.height);
+    const bool fromTop = !texture.ownedByRenderTarget;
+    m_gridVertices.resize(vertices.size() * 5);
+    float* out = m_gridVertices.data();
+    for (std::size_t i = 0; i < vertices.size(); ++i, out += 5) {
+        out[0] = vertices[i].x;
+        out[1] = vertices[i].y;
+        out[2] = vertices[i].z;
+        out[3] = texCoords[i].x * su;
+        out[4] = fromTop ? 1.0f - texCoords[i].y * sv : texCoords[i].y * sv;
+    }
+
+    useProgram(m_gridProgram, Layout::Grid);
+    applyMatrix(m_gridProgram, m_targets.back().worldToClip.concat(nodeToWorld), 0);
+    m_gl.Uniform2f(m_gridProgram.centre, size.width * 0.5f, size.height * 0.5f);
+    m_gl.Uniform1f(m_gridProgram.inverseEye, 1.1566f / size.height);
+    bindTexture(record.name);
+    applyBlend(BlendFunc::alphaPremultiplied());
+    m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_gridVertices.size() * sizeof(float)),
+                    m_gridVertices.data(), GL_STREAM_DRAW);
+    m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                    static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                    GL_STREAM_DRAW);
+    m_gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
+                      nullptr);
+    ++m_stats.drawCalls;
+}
+
+bool GLRenderer::drawTransition(TransitionScene& transition, const AffineTransform& nodeToWorld) {
+    return m_transitions.draw(*this, m_pool, transition, nodeToWorld);
+}
+
+}  // namespace kiln

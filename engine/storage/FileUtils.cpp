@@ -1,0 +1,216 @@
+#include "storage/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/Log.h"
+
+namespace kiln {
+
+namespace {
+
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
+std::string withTrailingSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder.push_back('/');
+    return folder;
+}
+
+// mkdir -p; an existing folder is success.
+bool makeFolders(const std::string& folder) {
+    if (folder.empty())
+        return true;
+    std::string partial;
+    std::size_t start = 0;
+    while (start <= folder.size()) {
+        std::size_t slash = folder.find('/', start);
+        if (slash == std::string::npos)
+            slash = folder.size();
+        partial = folder.substr(0, slash);
+        if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+        start = slash + 1;
+    }
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string defaultWritablePath() {
+#ifdef __ANDROID__
+    // The platform layer sets the app's files folder before anything is written.
+    return {};
+#else
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/')
+        return withTrailingSlash(xdg) + "tuvrina/";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return withTrailingSlash(home) + ".local/share/tuvrina/";
+    return "/tmp/tuvrina/";
+#endif
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    out.clear();
+    out.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return true;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+void FileUtils::setResourceRoot(const std::string& folder) {
+    m_resourceRoot = withTrailingSlash(folder);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty())
+        return {};
+    if (isAbsolute(name))
+        return name;
+    if (m_requestedSet.insert(name).second)
+        m_requested.push_back(name);
+    return m_resourceRoot + name;
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    const std::string full = fullPathForFilename(path);
+    if (full.empty())
+        return false;
+    struct stat info {};
+    if (::stat(full.c_str(), &info) == 0)
+        return S_ISREG(info.st_mode);
+    std::vector<std::uint8_t> ignored;
+    return m_assetReader && m_assetReader(full, ignored);
+}
+
+std::vector<std::uint8_t> FileUtils::getFileData(const std::string& path, bool* ok) const {
+    std::vector<std::uint8_t> data;
+    const std::string full = fullPathForFilename(path);
+    bool read = !full.empty() && readWholeFile(full, data);
+    if (!read && !full.empty() && m_assetReader) {
+        data.clear();
+        read = m_assetReader(full, data);
+        if (!read)
+            data.clear();
+    }
+    if (ok)
+        *ok = read;
+    return data;
+}
+
+std::string FileUtils::getWritablePath() const {
+    const std::string folder = m_writablePath.empty() ? defaultWritablePath() : m_writablePath;
+    if (!folder.empty() && !makeFolders(folder)) {
+        logError("Cannot create the writable folder %s: %s", folder.c_str(), std::strerror(errno));
+    }
+    return folder;
+}
+
+void FileUtils::setWritablePath(const std::string& folder) {
+    m_writablePath = withTrailingSlash(folder);
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    if (path.empty() || (size > 0 && data == nullptr)) {
+        logError("Cannot write file %s: no path or no data", path.c_str());
+        return false;
+    }
+    // The temporary file lives in the target's folder so the rename never crosses file
+    // systems, which is what makes it atomic.
+    std::string temp = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        logError("Cannot write file %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const char* failedStep = nullptr;
+    int reason = 0;
+    const auto fail = [&](const char* step) {
+        if (!failedStep) {
+            failedStep = step;
+            reason = errno;
+        }
+    };
+    if (!writeAll(fd, data, size)) {
+        fail("write");
+    } else if (::fchmod(fd, 0644) != 0) {
+        fail("chmod");
+    } else if (::fsync(fd) != 0) {
+        fail("sync");
+    }
+    if (::close(fd) != 0)
+        fail("close");
+    if (!failedStep && ::rename(temp.c_str(), path.c_str()) != 0)
+        fail("rename");
+    if (failedStep) {
+        ::unlink(temp.c_str());
+        logError("Cannot write file %s (%s failed: %s); the old file is kept", path.c_str(),
+                 failedStep, reason ? std::strerror(reason) : "short write");
+        return false;
+    }
+    // Make the rename itself durable; a failure here cannot undo the write, so it is ignored.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace kiln

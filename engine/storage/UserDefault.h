@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "storage/Plist.h"
+
+namespace kiln {
+
+// The persistent settings store: typed values by key, kept in "UserDefault.xml" (an XML
+// plist dict) in the writable folder. Reads the file on first use; a missing file is an empty
+// store, a corrupt or unreadable one logs one line and reads as empty. Values set are written
+// by flush(), atomically (temporary file, then rename), so the file is always the old one or
+// the new one.
+class UserDefault {
+public:
+    static UserDefault* getInstance();
+    // Flushes unsaved values and forgets the store; the next getInstance() reads the file
+    // again (tests use this with FileUtils::setWritablePath to reload).
+    static void destroyInstance();
+
+    // A missing key, or a value that cannot be converted, gives `fallback`.
+    bool getBoolForKey(const std::string& key, bool fallback = false) const;
+    int getIntegerForKey(const std::string& key, int fallback = 0) const;
+    float getFloatForKey(const std::string& key, float fallback = 0.0f) const;
+    double getDoubleForKey(const std::string& key, double fallback = 0.0) const;
+    std::string getStringForKey(const std::string& key, const std::string& fallback = "") const;
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setDoubleForKey(const std::string& key, double value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key) const { return m_values.count(key) > 0; }
+    void deleteValueForKey(const std::string& key);
+
+    // Writes the store to its file. Returns false (one log line) when it cannot be written;
+    // the values stay in memory and the next flush tries again.
+    bool flush();
+
+    // Full path of the settings file.
+    const std::string& filePath() const { return m_path; }
+
+    static constexpr const char* kFileName = "UserDefault.xml";
+
+    // Reads the file in the current writable folder; use getInstance().
+    UserDefault();
+
+private:
+    void set(const std::string& key, PlistValue value);
+
+    std::string m_path;
+    std::map<std::string, PlistValue> m_values;
+    bool m_dirty = false;
+};
+
+}  // namespace kiln

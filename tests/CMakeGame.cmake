@@ -1,0 +1,97 @@
+# The game's tests (included by tests/CMakeLists.txt): the C++ tests of the application
+# shell and of the JNI layer, and the integration tests that drive the real libtuvrina.so
+# from a real JVM through the Java stand-in.
+
+# C++ tests of the game's classes.
+kiln_add_test_dir(Classes test_game_classes tuvrina_game)
+
+if(NOT TARGET tuvrina)
+    return()
+endif()
+
+# The Java stand-in, and the test's own Java classes (driver, probe, fixtures).
+add_subdirectory(${PROJECT_SOURCE_DIR}/java ${PROJECT_BINARY_DIR}/java)
+file(GLOB_RECURSE kiln_jni_test_java CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/*.java)
+set(kiln_jni_test_classes ${KILN_JAVA_OUT}/test)
+set(kiln_jni_test_deps ${KILN_JAVA_CLASSES_standin} ${KILN_JAVA_CLASSES_kiln}
+    ${KILN_JAVA_CLASSES_bridge})
+list(JOIN kiln_jni_test_deps ":" kiln_jni_test_deps_cp)
+add_custom_command(
+    OUTPUT ${KILN_JAVA_OUT}/test.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${kiln_jni_test_classes}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${kiln_jni_test_classes}
+    COMMAND ${KILN_JAVAC} -Xlint:all -Werror --release 11 -encoding UTF-8
+            -cp ${kiln_jni_test_deps_cp} -d ${kiln_jni_test_classes} ${kiln_jni_test_java}
+    COMMAND ${CMAKE_COMMAND} -E touch ${KILN_JAVA_OUT}/test.stamp
+    DEPENDS ${kiln_jni_test_java} kiln_java_standin
+    COMMENT "javac: JNI test classes"
+    VERBATIM)
+add_custom_target(kiln_java_tests ALL DEPENDS ${KILN_JAVA_OUT}/test.stamp)
+
+# Class paths: the whole Java side, and a bare one without the activity and the analytics
+# bridge (calls into them must be skipped).
+set(kiln_cp_full ${KILN_JAVA_CLASSES_standin} ${KILN_JAVA_CLASSES_kiln} ${KILN_JAVA_CLASSES_bridge}
+    ${KILN_JAVA_CLASSES_activity} ${KILN_JAVA_CLASSES_analytics} ${kiln_jni_test_classes})
+set(kiln_cp_bare ${KILN_JAVA_CLASSES_standin} ${KILN_JAVA_CLASSES_kiln} ${KILN_JAVA_CLASSES_bridge}
+    ${kiln_jni_test_classes})
+list(JOIN kiln_cp_full ":" kiln_cp_full)
+list(JOIN kiln_cp_bare ":" kiln_cp_bare)
+
+# A JVM loading sanitizer-built code needs the ASan runtime first, must leave SIGSEGV to the
+# JVM (it uses it for null checks and safepoints) and cannot be leak-checked.
+set(kiln_jvm_env "")
+if(KILN_SANITIZE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE kiln_libasan OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND kiln_jvm_env
+         "LD_PRELOAD=${kiln_libasan}"
+         "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1")
+endif()
+
+# -Xcheck:jni turns JNI misuse (a call with an exception pending, a leaked or wrong
+# reference, too many local references) into warnings, which fail the test.
+set(kiln_jni_fail_regex "WARNING in native method" "FATAL ERROR in native method"
+    "JNI local refs" "Exception in thread")
+
+function(kiln_add_jvm_test scenario classpath)
+    set(name jvm_${scenario})
+    add_test(NAME ${name}
+             COMMAND ${KILN_JAVA} -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:tuvrina>
+                     -Dtuvrina.dataDir=${CMAKE_CURRENT_BINARY_DIR}/jvm/${scenario}
+                     -Dtuvrina.trackingId=${TUVRINA_ANALYTICS_TRACKING_ID}
+                     -cp ${classpath} com.tuvrina.test.IntegrationDriver ${scenario})
+    set_tests_properties(${name} PROPERTIES
+                         FAIL_REGULAR_EXPRESSION "${kiln_jni_fail_regex}"
+                         ENVIRONMENT "${kiln_jvm_env}"
+                         TIMEOUT 60)
+endfunction()
+
+foreach(scenario onload before_init first_init second_init launch_settings adcolony scale
+                 scale_bad_input bridge lifecycle input)
+    kiln_add_jvm_test(${scenario} ${kiln_cp_full})
+endforeach()
+kiln_add_jvm_test(bridge_absent ${kiln_cp_bare})
+
+# The library exports the JNI entry points and nothing else.
+add_test(NAME jni_exports
+         COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:tuvrina>
+                 -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/jni/expected-exports.txt
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckExports.cmake)
+
+# C++ tests of the JNI layer, with an in-process JVM for the engine's JNI support.
+file(GLOB kiln_jni_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/jni/*.cpp)
+add_executable(test_jni ${kiln_jni_test_sources})
+add_dependencies(test_jni kiln_java_tests)
+target_compile_options(test_jni PRIVATE ${KILN_WARNINGS})
+target_include_directories(test_jni PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(test_jni PRIVATE
+    KILN_TEST_CLASSPATH="${kiln_cp_full}"
+    KILN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_libraries(test_jni PRIVATE tuvrina_native ${KILN_JDK_HOME}/lib/server/libjvm.so
+                      GTest::gtest GTest::gtest_main GTest::gmock)
+set(kiln_jni_gtest_env "")
+if(KILN_SANITIZE)
+    list(APPEND kiln_jni_gtest_env
+         "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1")
+endif()
+gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${kiln_jni_gtest_env}")

@@ -1,0 +1,227 @@
+// The GL renderer itself: batching and its statistics, texture upload and filtering, the
+// screen projection, freeing GL textures, and determinism.
+
+#include <vector>
+
+#include "RenderFixture.h"
+#include "scene/Scene.h"
+
+namespace kiln::test {
+namespace {
+
+Quad quadAt(float x, float y, float size, Color4B color = {255, 255, 255, 255}) {
+    Quad q;
+    q.bl = QuadVertex{x, y, color, 0, 1};
+    q.br = QuadVertex{x + size, y, color, 1, 1};
+    q.tl = QuadVertex{x, y + size, color, 0, 0};
+    q.tr = QuadVertex{x + size, y + size, color, 1, 0};
+    return q;
+}
+
+class GLRendererTest : public RenderFixture {};
+
+struct Submission {
+    char texture;  // 'A', 'B' or '-' for none
+    bool additive = false;
+};
+
+// Draws one frame of single quads and returns its statistics.
+FrameStats drawFrame(GLRenderer& r, Texture2D* a, Texture2D* b,
+                     const std::vector<Submission>& submissions) {
+    r.beginFrame();
+    float x = 0;
+    for (const Submission& s : submissions) {
+        const Quad q = quadAt(x, 0, 8);
+        x += 8;
+        Texture2D* texture = s.texture == 'A' ? a : s.texture == 'B' ? b : nullptr;
+        r.drawQuads(texture,
+                    s.additive ? BlendFunc::additive() : BlendFunc::alphaNonPremultiplied(), &q, 1);
+    }
+    r.endFrame();
+    return r.lastFrameStats();
+}
+
+TEST_F(GLRendererTest, RunsOfEqualTextureAndBlendShareOneDrawCall) {
+    Texture2D* a = solidTexture(4, 4, kRed, "test.a");
+    Texture2D* b = solidTexture(4, 4, kBlue, "test.b");
+    const std::vector<Submission> frame = {{'A'}, {'A'}, {'A'}, {'B'}, {'B'},
+                                           {'A'}, {'-'}, {'-'}, {'A'}};
+    drawFrame(renderer(), a, b, frame);  // uploads
+    const FrameStats stats = drawFrame(renderer(), a, b, frame);
+    EXPECT_EQ(stats.drawCalls, 5u);
+    EXPECT_EQ(stats.quads, 9u);
+    // A stays bound from the previous frame; then B, A, the white texture, A.
+    EXPECT_EQ(stats.textureBinds, 4u);
+    EXPECT_GE(stats.frameMilliseconds, 0.0);
+}
+
+TEST_F(GLRendererTest, ABlendChangeEndsTheBatch) {
+    Texture2D* a = solidTexture(4, 4, kRed, "test.a");
+    const FrameStats stats = drawFrame(renderer(), a, a, {{'A'}, {'A', true}, {'A', true}, {'A'}});
+    EXPECT_EQ(stats.drawCalls, 3u);
+    EXPECT_EQ(stats.quads, 4u);
+}
+
+TEST_F(GLRendererTest, AColourMaskChangeEndsTheBatch) {
+    Texture2D* a = solidTexture(4, 4, kRed, "test.a");
+    const Quad q = quadAt(0, 0, 4);
+    renderer().beginFrame();
+    renderer().drawQuads(a, BlendFunc::alphaNonPremultiplied(), &q, 1);
+    renderer().setColorMask(false, false, false, true);
+    renderer().drawQuads(a, BlendFunc::alphaNonPremultiplied(), &q, 1);
+    renderer().setColorMask(false, false, false, true);  // unchanged: no new batch
+    renderer().drawQuads(a, BlendFunc::alphaNonPremultiplied(), &q, 1);
+    renderer().setColorMask(true, true, true, true);
+    renderer().endFrame();
+    EXPECT_EQ(renderer().lastFrameStats().drawCalls, 2u);
+}
+
+TEST_F(GLRendererTest, VeryLongRunsAreSplitAtTheBatchLimit) {
+    Texture2D* a = solidTexture(4, 4, kRed, "test.a");
+    std::vector<Quad> quads(10000, quadAt(0, 0, 1));
+    renderer().beginFrame();
+    renderer().drawQuads(a, BlendFunc::alphaNonPremultiplied(), quads.data(), quads.size());
+    renderer().endFrame();
+    EXPECT_EQ(renderer().lastFrameStats().quads, 10000u);
+    EXPECT_EQ(renderer().lastFrameStats().drawCalls, 2u);
+}
+
+TEST_F(GLRendererTest, SpritesOfASceneBatchByTexture) {
+    Texture2D* a = solidTexture(4, 4, kRed, "test.a");
+    Texture2D* b = solidTexture(4, 4, kBlue, "test.b");
+    Scene* scene = Scene::create();
+    for (int i = 0; i < 12; ++i) {
+        Sprite* s = Sprite::createWithTexture(i < 5 || i >= 9 ? a : b);
+        s->setPosition(10.0f + 20.0f * i, 100);
+        scene->addChild(s);
+    }
+    renderer().beginFrame();
+    scene->visit(renderer(), AffineTransform::identity());
+    renderer().endFrame();
+    EXPECT_EQ(renderer().lastFrameStats().drawCalls, 3u);
+    EXPECT_EQ(renderer().lastFrameStats().quads, 12u);
+}
+
+TEST_F(GLRendererTest, ChangedPixelsAreUploadedAgain) {
+    Texture2D* t = solidTexture(4, 4, kRed, "test.changing");
+    Sprite* sprite = Sprite::createWithTexture(t);
+    sprite->setPosition(4, 4);
+    EXPECT_EQ(pixelAt(renderNode(*sprite, 8, 8), 4, 4), kRed);
+    t->setImage(solidImage(4, 4, kGreen));
+    EXPECT_EQ(pixelAt(renderNode(*sprite, 8, 8), 4, 4), kGreen);
+}
+
+TEST_F(GLRendererTest, FilteringFollowsTheTexture) {
+    Image stripes(2, 1);
+    setPixel(stripes, 0, 0, kBlack);
+    setPixel(stripes, 1, 0, kWhite);
+    Texture2D* t = texture(stripes, "test.stripes");
+    Sprite* sprite = Sprite::createWithTexture(t);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setScale(8.0f, 4.0f);  // 16 x 4
+
+    t->setAliasTexParameters();
+    const Image nearest = renderNode(*sprite, 16, 4);
+    EXPECT_EQ(pixelAt(nearest, 7, 2), kBlack);
+    EXPECT_EQ(pixelAt(nearest, 8, 2), kWhite);
+
+    t->setAntiAliasTexParameters();
+    const Image linear = renderNode(*sprite, 16, 4);
+    const Rgba left = pixelAt(linear, 7, 2), right = pixelAt(linear, 8, 2);
+    EXPECT_GT(left.r, 60);
+    EXPECT_LT(left.r, 128);
+    EXPECT_GT(right.r, 128);
+    EXPECT_LT(right.r, 195);
+    EXPECT_EQ(pixelAt(linear, 0, 2), kBlack);
+    EXPECT_EQ(pixelAt(linear, 15, 2), kWhite);
+}
+
+TEST_F(GLRendererTest, DesignSpaceIsStretchedOverTheViewport) {
+    // A 384 x 512 design shown on the 768 x 1024 screen: every point is 2 x 2 pixels.
+    renderer().setScreenProjection(Size(384, 512), Rect(0, 0, 768, 1024));
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(8, 8, kRed, "test.red"));
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setPosition(100, 200);
+    renderer().beginFrame();
+    sprite->visit(renderer(), AffineTransform::identity());
+    renderer().endFrame();
+    const Image screen = renderer().readScreen();
+    ASSERT_EQ(screen.width(), 768);
+    ASSERT_EQ(screen.height(), 1024);
+    EXPECT_EQ(pixelAt(screen, 200.5f, 400.5f), kRed);
+    EXPECT_EQ(pixelAt(screen, 215.5f, 415.5f), kRed);
+    EXPECT_EQ(pixelAt(screen, 216.5f, 408), kBlack);
+    EXPECT_EQ(pixelAt(screen, 199.5f, 408), kBlack);
+    EXPECT_EQ(pixelAt(screen, 208, 416.5f), kBlack);
+}
+
+TEST_F(GLRendererTest, FollowsTheViewsDesignResolution) {
+    view()->setDesignResolutionSize(192, 256, ResolutionPolicy::ExactFit);
+    renderer().setView(view());
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(4, 4, kGreen, "test.green"));
+    sprite->setAnchorPoint(Vec2(0, 0));
+    renderer().beginFrame();
+    sprite->visit(renderer(), AffineTransform::identity());
+    renderer().endFrame();
+    renderer().setView(nullptr);
+    const Image screen = renderer().readScreen();
+    EXPECT_EQ(pixelAt(screen, 15.5f, 15.5f), kGreen);
+    EXPECT_EQ(pixelAt(screen, 16.5f, 8), kBlack);
+}
+
+TEST_F(GLRendererTest, TheScreenIsClearedAtEveryFrame) {
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(8, 8, kRed, "test.red"));
+    sprite->setPosition(50, 50);
+    renderer().beginFrame();
+    sprite->visit(renderer(), AffineTransform::identity());
+    renderer().endFrame();
+    EXPECT_EQ(pixelAt(renderer().readScreen(), 50, 50), kRed);
+    renderer().beginFrame();
+    renderer().endFrame();
+    EXPECT_EQ(pixelAt(renderer().readScreen(), 50, 50), kBlack);
+}
+
+TEST_F(GLRendererTest, DestroyedTexturesGiveBackTheirGLNames) {
+    const std::size_t before = renderer().textureCount();
+    {
+        Texture2D* t = solidTexture(4, 4, kRed, "test.short-lived");
+        Sprite* sprite = Sprite::createWithTexture(t);
+        renderNode(*sprite, 4, 4);
+        EXPECT_GT(renderer().textureCount(), before);
+        EXPECT_NE(t->glName, 0u);
+    }
+    TextureCache::getInstance()->removeAllTextures();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(renderer().textureCount(), before);
+}
+
+TEST_F(GLRendererTest, TheSameSceneGivesTheSamePixelsTwice) {
+    Scene* scene = Scene::create();
+    Texture2D* q = quadrantTexture();
+    for (int i = 0; i < 40; ++i) {
+        Sprite* s = Sprite::createWithTexture(q);
+        s->setPosition(8.0f + static_cast<float>((i * 37) % 112),
+                       8.0f + static_cast<float>((i * 53) % 112));
+        s->setRotation(static_cast<float>(i * 17));
+        s->setScale(0.5f + static_cast<float>(i % 5) * 0.4f);
+        s->setOpacity(static_cast<std::uint8_t>(60 + (i * 29) % 196));
+        s->setColor(
+            Color3B{static_cast<std::uint8_t>(255 - i * 3), 200, static_cast<std::uint8_t>(i * 6)});
+        if (i % 7 == 0)
+            s->setBlendFunc(BlendFunc::additive());
+        scene->addChild(s, i % 3);
+    }
+    const Image first = renderNode(*scene, 128, 128, kBlack);
+    const Image second = renderNode(*scene, 128, 128, kBlack);
+    ASSERT_EQ(first.byteSize(), second.byteSize());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.byteSize()), 0);
+    // Not trivially equal: something was drawn.
+    int lit = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            lit += pixelAt(first, x + 0.5f, y + 0.5f) == kBlack ? 0 : 1;
+    EXPECT_GT(lit, 2000);
+}
+
+}  // namespace
+}  // namespace kiln::test

@@ -1,0 +1,180 @@
+#include "storage/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "StorageTestSupport.h"
+
+namespace kiln {
+namespace {
+
+using storagetest::LogCapture;
+
+class UserDefaultTest : public storagetest::StorageFixture {
+protected:
+    void SetUp() override {
+        StorageFixture::SetUp();
+        UserDefault::destroyInstance();
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        StorageFixture::TearDown();
+    }
+    UserDefault& store() { return *UserDefault::getInstance(); }
+    // Forgets the store in memory and reads it back from its file.
+    UserDefault& reload() {
+        UserDefault::destroyInstance();
+        return *UserDefault::getInstance();
+    }
+    std::string settingsFile() const { return writable(UserDefault::kFileName); }
+};
+
+TEST_F(UserDefaultTest, TypedValuesSurviveAReload) {
+    store().setFloatForKey("Scale_Ratio", 0.91f);
+    store().setBoolForKey("Ad_Gravity_Bottom", true);
+    store().setBoolForKey("isAdColonyAdAvailable", false);
+    store().setIntegerForKey("count", -123456);
+    store().setDoubleForKey("precise", 0.1 + 0.2);
+    store().setStringForKey("name", "Tuvrina & <friends>\n");
+    ASSERT_TRUE(store().flush());
+    EXPECT_EQ(store().filePath(), settingsFile());
+
+    UserDefault& again = reload();
+    EXPECT_EQ(again.getFloatForKey("Scale_Ratio"), 0.91f);
+    EXPECT_TRUE(again.getBoolForKey("Ad_Gravity_Bottom", false));
+    EXPECT_FALSE(again.getBoolForKey("isAdColonyAdAvailable", true));
+    EXPECT_EQ(again.getIntegerForKey("count"), -123456);
+    EXPECT_EQ(again.getDoubleForKey("precise"), 0.1 + 0.2);
+    EXPECT_EQ(again.getStringForKey("name"), "Tuvrina & <friends>\n");
+}
+
+TEST_F(UserDefaultTest, FileIsReadableText) {
+    store().setFloatForKey("Scale_Ratio", 1.0f);
+    store().setBoolForKey("Ad_Gravity_Bottom", false);
+    ASSERT_TRUE(store().flush());
+    const std::string text = storagetest::readText(settingsFile());
+    EXPECT_NE(text.find("<key>Scale_Ratio</key>\n\t<real>1</real>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<key>Ad_Gravity_Bottom</key>\n\t<false/>"), std::string::npos) << text;
+    store().setFloatForKey("Scale_Ratio", 0.91f);
+    ASSERT_TRUE(store().flush());
+    EXPECT_NE(storagetest::readText(settingsFile()).find("<real>0.91</real>"), std::string::npos);
+}
+
+TEST_F(UserDefaultTest, MissingKeysGiveTheDefaults) {
+    store().setStringForKey("text", "hello");
+    EXPECT_TRUE(store().getBoolForKey("absent", true));
+    EXPECT_EQ(store().getIntegerForKey("absent", 7), 7);
+    EXPECT_EQ(store().getFloatForKey("absent", 1.5f), 1.5f);
+    EXPECT_EQ(store().getDoubleForKey("absent", -2.5), -2.5);
+    EXPECT_EQ(store().getStringForKey("absent", "dflt"), "dflt");
+    EXPECT_EQ(store().getIntegerForKey("absent"), 0);
+    EXPECT_FALSE(store().hasKey("absent"));
+    // A value that is not a number reads as the default, not as zero.
+    EXPECT_EQ(store().getIntegerForKey("text", 9), 9);
+    EXPECT_TRUE(store().hasKey("text"));
+    store().deleteValueForKey("text");
+    EXPECT_EQ(store().getStringForKey("text", "gone"), "gone");
+}
+
+TEST_F(UserDefaultTest, ValuesConvertBetweenKinds) {
+    store().setFloatForKey("f", 2.75f);
+    store().setIntegerForKey("i", 3);
+    store().setBoolForKey("b", true);
+    store().setStringForKey("s", "0");
+    EXPECT_EQ(store().getIntegerForKey("f"), 2);
+    EXPECT_EQ(store().getDoubleForKey("i"), 3.0);
+    EXPECT_EQ(store().getFloatForKey("b"), 1.0f);
+    EXPECT_FALSE(store().getBoolForKey("s", true));
+    EXPECT_EQ(store().getStringForKey("i"), "3");
+}
+
+TEST_F(UserDefaultTest, NoFileIsAnEmptyStoreWithoutComplaint) {
+    LogCapture log;
+    EXPECT_FALSE(store().hasKey("Scale_Ratio"));
+    EXPECT_EQ(log.count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+}
+
+struct CorruptSettings {
+    const char* name;
+    std::string contents;
+};
+
+class UserDefaultCorrupt : public UserDefaultTest,
+                           public ::testing::WithParamInterface<CorruptSettings> {};
+
+TEST_P(UserDefaultCorrupt, ReadsAsEmptyWithOneLogLineAndIsRepairedByFlush) {
+    storagetest::writeText(settingsFile(), GetParam().contents);
+    LogCapture log;
+    EXPECT_FALSE(store().hasKey("Scale_Ratio"));
+    EXPECT_EQ(store().getFloatForKey("Scale_Ratio", 1.0f), 1.0f);
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_NE(log.last().find(settingsFile()), std::string::npos) << log.last();
+    store().setFloatForKey("Scale_Ratio", 0.5f);
+    ASSERT_TRUE(store().flush());
+    log.clear();
+    EXPECT_EQ(reload().getFloatForKey("Scale_Ratio"), 0.5f);
+    EXPECT_EQ(log.count(), 0u);
+}
+
+const CorruptSettings kCorruptSettings[] = {
+    {"HalfWritten",
+     "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>Scale_Ratio</key>\n\t<re"},
+    {"Garbage", "\x01\x02\x03 not settings at all"},
+    {"Empty", ""},
+    {"BinaryPlist", "bplist00\x01\x02"},
+    {"RootIsNotADict", "<plist version=\"1.0\"><array><real>1</real></array></plist>"},
+    {"KeyWithoutValue", "<plist><dict><key>Scale_Ratio</key></dict></plist>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, UserDefaultCorrupt, ::testing::ValuesIn(kCorruptSettings),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(UserDefaultTest, UnreadableFileReadsAsEmptyWithOneLogLine) {
+    // A folder where the file should be cannot be read as one (and cannot be replaced).
+    std::filesystem::create_directories(settingsFile());
+    LogCapture log;
+    EXPECT_FALSE(store().hasKey("x"));
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_NE(log.last().find("unreadable"), std::string::npos) << log.last();
+    store().setIntegerForKey("x", 1);
+    log.clear();
+    EXPECT_FALSE(store().flush());
+    EXPECT_EQ(log.count(), 1u);
+    // The value is still there for the rest of the run, and the last chance to save it is
+    // taken when the store goes away.
+    EXPECT_EQ(store().getIntegerForKey("x"), 1);
+    UserDefault::destroyInstance();
+    EXPECT_EQ(log.count(), 2u);
+}
+
+TEST_F(UserDefaultTest, FlushWritesAtomicallyAndLeavesNoTemporaryFile) {
+    store().setIntegerForKey("a", 1);
+    ASSERT_TRUE(store().flush());
+    store().setIntegerForKey("a", 2);
+    ASSERT_TRUE(store().flush());
+    EXPECT_EQ(m_writable.entries(), std::vector<std::string>{UserDefault::kFileName});
+    EXPECT_EQ(reload().getIntegerForKey("a"), 2);
+}
+
+TEST_F(UserDefaultTest, UnflushedValuesAreWrittenWhenTheStoreIsDestroyed) {
+    store().setBoolForKey("late", true);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+    EXPECT_TRUE(reload().getBoolForKey("late"));
+}
+
+TEST_F(UserDefaultTest, FollowsTheWritablePathAtCreation) {
+    store().setIntegerForKey("where", 1);
+    ASSERT_TRUE(store().flush());
+    storagetest::TempDir elsewhere;
+    FileUtils::getInstance()->setWritablePath(elsewhere.path());
+    UserDefault& moved = reload();
+    EXPECT_EQ(moved.filePath(), elsewhere.path() + UserDefault::kFileName);
+    EXPECT_FALSE(moved.hasKey("where"));
+    UserDefault::destroyInstance();
+    FileUtils::getInstance()->setWritablePath(m_writable.path());
+}
+
+}  // namespace
+}  // namespace kiln
