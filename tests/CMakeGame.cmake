@@ -2,8 +2,15 @@
 # shell and of the JNI layer, and the integration tests that drive the real libtuvrina.so
 # from a real JVM through the Java stand-in.
 
-# C++ tests of the game's classes.
-kiln_add_test_dir(Classes test_game_classes tuvrina_game)
+# C++ tests of the game's classes: one executable per folder under tests/Classes.
+file(GLOB kiln_game_test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/Classes/*)
+foreach(d ${kiln_game_test_dirs})
+    if(IS_DIRECTORY ${d})
+        get_filename_component(n ${d} NAME)
+        kiln_add_test_dir(Classes/${n} test_game_${n} tuvrina_game)
+    endif()
+endforeach()
 
 if(NOT TARGET tuvrina)
     return()
