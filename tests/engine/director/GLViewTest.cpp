@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "director/Director.h"
 #include "input/Touch.h"
 #include "input/TouchDispatcher.h"
@@ -20,6 +21,12 @@ void expectNear(Vec2 actual, Vec2 expected) {
     EXPECT_NEAR(actual.x, expected.x, kTolerance);
     EXPECT_NEAR(actual.y, expected.y, kTolerance);
 }
+
+// GLView's creators return autoreleased views and no director drains the pool here.
+class GLViewPolicy : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+};
 
 // ---- conversions ----
 
@@ -49,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, GLViewExactFit,
                                            ConversionCase{480, 800, {48, 78.125f}, {76.8f, 924}},
                                            ConversionCase{768, 1024, {384, 1024}, {384, 0}}));
 
-TEST(GLView, ScaleFactorsAndViewportPerPolicy) {
+TEST_F(GLViewPolicy, ScaleFactorsAndViewportPerPolicy) {
     GLView* view = GLView::createWithFrameSize(1000, 1000);
 
     view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ShowAll);
@@ -76,14 +83,14 @@ TEST(GLView, ScaleFactorsAndViewportPerPolicy) {
     EXPECT_EQ(view->getDesignResolutionSize().height, 1024.0f);
 }
 
-TEST(GLView, WithoutDesignResolutionOnePointIsOnePixel) {
+TEST_F(GLViewPolicy, WithoutDesignResolutionOnePointIsOnePixel) {
     GLView* view = GLView::createWithFrameSize(480, 800);
     EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::None);
     EXPECT_EQ(view->getDesignResolutionSize(), Size(480, 800));
     expectNear(view->convertToGL({10, 20}), {10, 780});
 }
 
-TEST(GLView, RefusesNonPositiveDesignSizes) {
+TEST_F(GLViewPolicy, RefusesNonPositiveDesignSizes) {
     setLogEcho(false);
     LogCapture log;
     GLView* view = GLView::createWithFrameSize(480, 800);

@@ -92,9 +92,8 @@ protected:
             FAIL() << "no headless GL (set KILN_ALLOW_NO_GL=1 to skip): " << device.failureReason();
         }
         m_renderer = device.glRenderer();
+        // The renderer follows this test's view (768 x 1024 exact fit), as in the game.
         device.attach(*director());
-        m_renderer->setScreenProjection(Size(kDesignWidth, kDesignHeight),
-                                        Rect(0, 0, kDesignWidth, kDesignHeight));
         m_renderer->setColorMask(true, true, true, true);
     }
 

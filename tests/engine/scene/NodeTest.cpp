@@ -33,6 +33,18 @@ void expectPoint(Vec2 actual, Vec2 expected) {
     EXPECT_NEAR(actual.y, expected.y, kEps);
 }
 
+// Creators return autoreleased nodes and no director drains the pool in these tests, so
+// each test drains it on the way out.
+class DrainsPool : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+};
+class NodeTransforms : public DrainsPool {};
+class NodeHierarchy : public DrainsPool {};
+class NodeColour : public DrainsPool {};
+class NodeLifecycle : public DrainsPool {};
+class NodeGrid : public DrainsPool {};
+
 // Writes what happens to it into a shared journal.
 class JournalNode : public Node {
 public:
@@ -91,7 +103,10 @@ struct TransformCase {
     Vec2 expectedOrigin;
 };
 
-class NodeTransform : public ::testing::TestWithParam<TransformCase> {};
+class NodeTransform : public ::testing::TestWithParam<TransformCase> {
+protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+};
 
 // A 100 x 50 node placed at (200, 300).
 TEST_P(NodeTransform, BoundingBoxAndOriginInParentSpace) {
@@ -155,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
-TEST(NodeTransforms, WorldTransformChainsParents) {
+TEST_F(NodeTransforms, WorldTransformChainsParents) {
     RefPtr<Node> parent = Node::create();
     parent->setPosition(100, 100);
     parent->setScale(2.0f);
@@ -168,7 +183,7 @@ TEST(NodeTransforms, WorldTransformChainsParents) {
     expectPoint(child->convertToNodeSpace(Vec2(130, 150)), Vec2(5, 5));
 }
 
-TEST(NodeTransforms, NodeSpaceRoundTripUnderRotationScaleAndAnchor) {
+TEST_F(NodeTransforms, NodeSpaceRoundTripUnderRotationScaleAndAnchor) {
     RefPtr<Node> root = Node::create();
     root->setPosition(50, -20);
     root->setRotation(30);
@@ -217,7 +232,7 @@ Node* named(const std::string& name) {
     return node;
 }
 
-TEST(NodeHierarchy, ChildrenSortByZThenArrival) {
+TEST_F(NodeHierarchy, ChildrenSortByZThenArrival) {
     RefPtr<Node> parent = Node::create();
     parent->addChild(named("a"), 0);
     parent->addChild(named("b"), -1);
@@ -235,7 +250,7 @@ TEST(NodeHierarchy, ChildrenSortByZThenArrival) {
     EXPECT_EQ(parent->getChildren()[0]->getZOrder(), -5);
 }
 
-TEST(NodeHierarchy, VisitDrawsNegativeZThenSelfThenTheRest) {
+TEST_F(NodeHierarchy, VisitDrawsNegativeZThenSelfThenTheRest) {
     std::vector<std::string> journal;
     RefPtr<JournalNode> root = JournalNode::create("root", &journal);
     root->addChild(JournalNode::create("above", &journal), 1);
@@ -252,7 +267,7 @@ TEST(NodeHierarchy, VisitDrawsNegativeZThenSelfThenTheRest) {
               (std::vector<std::string>{"draw below", "draw root", "draw level", "draw above"}));
 }
 
-TEST(NodeHierarchy, AddingAParentedNodeAssertsAndChangesNothing) {
+TEST_F(NodeHierarchy, AddingAParentedNodeAssertsAndChangesNothing) {
     LogCapture log;
     RefPtr<Node> first = Node::create();
     RefPtr<Node> second = Node::create();
@@ -271,7 +286,7 @@ TEST(NodeHierarchy, AddingAParentedNodeAssertsAndChangesNothing) {
     EXPECT_EQ(first->getChildrenCount(), 1u);
 }
 
-TEST(NodeHierarchy, RemovingANonChildDoesNothing) {
+TEST_F(NodeHierarchy, RemovingANonChildDoesNothing) {
     RefPtr<Node> parent = Node::create();
     RefPtr<Node> other = Node::create();
     RefPtr<Node> stranger = Node::create();
@@ -285,7 +300,7 @@ TEST(NodeHierarchy, RemovingANonChildDoesNothing) {
     EXPECT_EQ(other->getChildrenCount(), 1u);
 }
 
-TEST(NodeHierarchy, RemoveCleansUpOnlyWhenAsked) {
+TEST_F(NodeHierarchy, RemoveCleansUpOnlyWhenAsked) {
     std::vector<std::string> journal;
     RefPtr<Node> parent = Node::create();
     RefPtr<JournalNode> kept = JournalNode::create("kept", &journal);
@@ -309,7 +324,7 @@ TEST(NodeHierarchy, RemoveCleansUpOnlyWhenAsked) {
     EXPECT_EQ(journal, (std::vector<std::string>{"cleanup kept", "cleanup kept-child"}));
 }
 
-TEST(NodeHierarchy, TagsFindAndRemoveChildren) {
+TEST_F(NodeHierarchy, TagsFindAndRemoveChildren) {
     RefPtr<Node> parent = Node::create();
     Node* a = named("a");
     parent->addChild(a, 0, 7);
@@ -321,7 +336,7 @@ TEST(NodeHierarchy, TagsFindAndRemoveChildren) {
     EXPECT_EQ(parent->getChildrenCount(), 1u);
 }
 
-TEST(NodeHierarchy, ReleasingTheRootFreesTheWholeSubtree) {
+TEST_F(NodeHierarchy, ReleasingTheRootFreesTheWholeSubtree) {
     AutoreleasePool::instance().drain();
     const std::size_t before = Ref::liveCount();
     Node* root = Node::create();
@@ -338,7 +353,7 @@ TEST(NodeHierarchy, ReleasingTheRootFreesTheWholeSubtree) {
     EXPECT_EQ(Ref::liveCount(), before);
 }
 
-TEST(NodeHierarchy, ARemovedChildHeldElsewhereSurvives) {
+TEST_F(NodeHierarchy, ARemovedChildHeldElsewhereSurvives) {
     RefPtr<Node> parent = Node::create();
     RefPtr<Node> child = Node::create();
     parent->addChild(child);
@@ -350,7 +365,7 @@ TEST(NodeHierarchy, ARemovedChildHeldElsewhereSurvives) {
 
 // ---- colour ----
 
-TEST(NodeColour, OpacityCascadesOnlyFromCascadingParents) {
+TEST_F(NodeColour, OpacityCascadesOnlyFromCascadingParents) {
     RefPtr<Node> root = Node::create();
     Node* child = Node::create();
     Node* grandchild = Node::create();
@@ -386,7 +401,7 @@ TEST(NodeColour, OpacityCascadesOnlyFromCascadingParents) {
     EXPECT_EQ(child->getDisplayedOpacity(), 128);
 }
 
-TEST(NodeColour, ColourCascadesPerChannel) {
+TEST_F(NodeColour, ColourCascadesPerChannel) {
     RefPtr<Node> root = Node::create();
     root->setCascadeColorEnabled(true);
     Node* child = Node::create();
@@ -402,7 +417,7 @@ TEST(NodeColour, ColourCascadesPerChannel) {
 
 // ---- lifecycle ----
 
-TEST(NodeLifecycle, EnterAndExitReachTheWholeTreeParentFirstOnEnterChildrenFirstOnExit) {
+TEST_F(NodeLifecycle, EnterAndExitReachTheWholeTreeParentFirstOnEnterChildrenFirstOnExit) {
     std::vector<std::string> journal;
     RefPtr<JournalNode> root = JournalNode::create("root", &journal);
     JournalNode* a = JournalNode::create("a", &journal);
@@ -445,7 +460,7 @@ TEST(NodeLifecycle, EnterAndExitReachTheWholeTreeParentFirstOnEnterChildrenFirst
 
 // ---- grid hook ----
 
-TEST(NodeGrid, AnActiveGridWrapsTheSubtreeDrawing) {
+TEST_F(NodeGrid, AnActiveGridWrapsTheSubtreeDrawing) {
     RefPtr<Node> root = Node::create();
     root->setName("root");
     Node* target = named("target");
