@@ -53,20 +53,22 @@ void demoClass::ScaleMyView_Global() {
         return;
     }
     kiln::UserDefault* settings = kiln::UserDefault::getInstance();
-    const float s = ScalePixels / 100.0f;
-    float factor = 0.0f;
+    // Worked out in double and rounded once, so that 90 % gives the float nearest 0.91.
+    const double s = static_cast<double>(ScalePixels) / 100.0;
+    double exact = 0.0;
     if (settings->getBoolForKey("Ad_Gravity_Bottom")) {
         // Banner at the bottom: keep the top edge in place.
         scene->setAnchorPoint(kiln::Vec2(0.5f, 1.0f));
-        factor = s + 0.01f;
+        exact = s + 0.01;
     } else {
         // Banner at the top: keep the bottom edge in place.
         kiln::logInfo("Scale :e %f", static_cast<double>(ScalePixels));
         scene->setAnchorPoint(kiln::Vec2(0.5f, 0.0f));
-        factor = -s - 0.01f;
-        if (factor < 0.0f)
-            factor = -factor;
+        exact = -s - 0.01;
+        if (exact < 0.0)
+            exact = -exact;
     }
+    const auto factor = static_cast<float>(exact);
     kiln::logInfo("Scale : %f", static_cast<double>(factor));
     if (factor == scene->getScaleY())
         return;

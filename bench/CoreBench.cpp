@@ -83,6 +83,20 @@ void reportAllocations(benchmark::State& state, long long allocations, double pe
         perFrameUnits, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Steps director frames as the benchmark's iterations, after a warm-up, and reports the
+// allocations made and the time per node's action or timer; then tears the scene down.
+void measureFrames(benchmark::State& state) {
+    Director* director = Director::getInstance();
+    warmUp(director);
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        director->stepFrame(kFrame);
+    }
+    reportAllocations(state, g_allocations.load() - before, kNodes);
+    benchmark::DoNotOptimize(g_calls);
+    stopScene();
+}
+
 void BM_ActionsFrame(benchmark::State& state) {
     Scene* scene = startScene();
     for (int i = 0; i < kNodes; ++i) {
@@ -93,16 +107,7 @@ void BM_ActionsFrame(benchmark::State& state) {
             EaseInOut::create(moveBy(0.4f, Vec2(30.0f, 10.0f)), 2.0f), scaleTo(0.3f, 1.5f),
             callFunc([] { ++g_calls; }), moveBy(0.2f, Vec2(-30.0f, -10.0f)), scaleTo(0.1f, 1.0f))));
     }
-    Director* director = Director::getInstance();
-    warmUp(director);
-
-    const long long before = g_allocations.load();
-    for (auto _ : state) {
-        director->stepFrame(kFrame);
-    }
-    reportAllocations(state, g_allocations.load() - before, kNodes);
-    benchmark::DoNotOptimize(g_calls);
-    stopScene();
+    measureFrames(state);
 }
 BENCHMARK(BM_ActionsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -114,16 +119,7 @@ void BM_SchedulerFrame(benchmark::State& state) {
         // Mixed rhythms: every frame, and intervals that fire every few frames.
         node->schedule(&TimerNode::tick, static_cast<float>(i % 4) * 0.05f);
     }
-    Director* director = Director::getInstance();
-    warmUp(director);
-
-    const long long before = g_allocations.load();
-    for (auto _ : state) {
-        director->stepFrame(kFrame);
-    }
-    reportAllocations(state, g_allocations.load() - before, kNodes);
-    benchmark::DoNotOptimize(g_calls);
-    stopScene();
+    measureFrames(state);
 }
 BENCHMARK(BM_SchedulerFrame)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GameApplication.h"
@@ -99,9 +100,16 @@ void addLine(std::string& out, const char* key, const std::string& value) {
     out += '\n';
 }
 
+// Numbers with the digits that read back to the same value: 17 for a double, 9 for a float.
 std::string number(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.9g", value);
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+std::string number(float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
     return buffer;
 }
 
@@ -119,10 +127,10 @@ std::string describeState() {
         char id[32];
         std::snprintf(id, sizeof id, "%p", static_cast<void*>(scene));
         addLine(out, "scene.id", id);
-        addLine(out, "scene.scaleX", number(static_cast<double>(scene->getScaleX())));
-        addLine(out, "scene.scaleY", number(static_cast<double>(scene->getScaleY())));
-        addLine(out, "scene.anchorX", number(static_cast<double>(scene->getAnchorPoint().x)));
-        addLine(out, "scene.anchorY", number(static_cast<double>(scene->getAnchorPoint().y)));
+        addLine(out, "scene.scaleX", number(scene->getScaleX()));
+        addLine(out, "scene.scaleY", number(scene->getScaleY()));
+        addLine(out, "scene.anchorX", number(scene->getAnchorPoint().x));
+        addLine(out, "scene.anchorY", number(scene->getAnchorPoint().y));
         addLine(out, "scene.actions", std::to_string(scene->getNumberOfRunningActions()));
     } else {
         addLine(out, "scene.type", "none");
@@ -135,26 +143,26 @@ std::string describeState() {
     }
     if (kiln::GLView* view = director ? director->getOpenGLView() : nullptr) {
         addLine(out, "view.frame",
-                number(static_cast<double>(view->getFrameSize().width)) + "x" +
-                    number(static_cast<double>(view->getFrameSize().height)));
+                number(view->getFrameSize().width) + "x" +
+                    number(view->getFrameSize().height));
         addLine(out, "view.design",
-                number(static_cast<double>(view->getDesignResolutionSize().width)) + "x" +
-                    number(static_cast<double>(view->getDesignResolutionSize().height)));
+                number(view->getDesignResolutionSize().width) + "x" +
+                    number(view->getDesignResolutionSize().height));
         addLine(out, "view.exactFit",
                 view->getResolutionPolicy() == kiln::ResolutionPolicy::ExactFit ? "1" : "0");
     }
     kiln::AudioEngine* audio = kiln::AudioEngine::getInstance();
-    addLine(out, "audio.music", number(static_cast<double>(audio->getBackgroundMusicVolume())));
-    addLine(out, "audio.effects", number(static_cast<double>(audio->getEffectsVolume())));
+    addLine(out, "audio.music", number(audio->getBackgroundMusicVolume()));
+    addLine(out, "audio.effects", number(audio->getEffectsVolume()));
     addLine(out, "global.music", std::to_string(music));
-    addLine(out, "global.ScalePixels", number(static_cast<double>(ScalePixels)));
+    addLine(out, "global.ScalePixels", number(ScalePixels));
     kiln::UserDefault* settings = kiln::UserDefault::getInstance();
     for (const char* key : {"Scale_Ratio", "Ad_Gravity_Bottom", "isAdColonyAdAvailable"}) {
         const std::string name = std::string("settings.") + key;
         if (!settings->hasKey(key)) {
             addLine(out, name.c_str(), "unset");
         } else if (std::string(key) == "Scale_Ratio") {
-            addLine(out, name.c_str(), number(static_cast<double>(settings->getFloatForKey(key))));
+            addLine(out, name.c_str(), number(settings->getFloatForKey(key)));
         } else {
             addLine(out, name.c_str(), settings->getBoolForKey(key) ? "true" : "false");
         }
@@ -247,9 +255,14 @@ JNIEXPORT void JNICALL Java_com_tuvrina_test_NativeProbe_nativeSetVolumes(JNIEnv
 JNIEXPORT jboolean JNICALL Java_com_tuvrina_test_NativeProbe_nativeBridge(JNIEnv* env, jclass,
                                                                           jstring operation) {
     const std::string op = JniHelper::jstringToString(env, operation);
-    const auto argument = [&op](const char* prefix) -> const char* {
-        const std::string p = prefix;
-        return op.compare(0, p.size(), p) == 0 ? op.c_str() + p.size() : nullptr;
+    // The text after `prefix` (which may hold U+0000), or nothing when `op` has another
+    // prefix.
+    std::string rest;
+    const auto argument = [&op, &rest](std::string_view prefix) {
+        if (op.compare(0, prefix.size(), prefix) != 0)
+            return false;
+        rest = op.substr(prefix.size());
+        return true;
     };
     if (op == "showMore") {
         demoClass::QELPromotion_ShowMoreButton();
@@ -265,10 +278,10 @@ JNIEXPORT jboolean JNICALL Java_com_tuvrina_test_NativeProbe_nativeBridge(JNIEnv
         demoClass::Open_Share_Sheet();
     } else if (op == "getInstance") {
         demoClass::callActivityGetInstance();
-    } else if (const char* name = argument("sendScreen:")) {
-        GoogleAnalytics::sendScreen(name);
-    } else if (const char* id = argument("setTracker:")) {
-        GoogleAnalytics::setTrackerWithTrackingId(id);
+    } else if (argument("sendScreen:")) {
+        GoogleAnalytics::sendScreen(rest);
+    } else if (argument("setTracker:")) {
+        GoogleAnalytics::setTrackerWithTrackingId(rest);
     } else {
         return JNI_FALSE;
     }

@@ -315,8 +315,11 @@ void Director::stepFrame(float dt) {
 void Director::drawScene() {
     if (!m_renderer || !m_runningScene)
         return;
+    // beginFrame clears the screen and starts the frame's statistics; endFrame sends the
+    // drawing and shows it.
+    m_renderer->beginFrame();
     m_runningScene->visit(*m_renderer, AffineTransform::identity());
-    m_renderer->flush();
+    m_renderer->endFrame();
 }
 
 ClockTime Director::clockNow() const {

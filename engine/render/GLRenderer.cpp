@@ -473,6 +473,8 @@ void GLRenderer::setScreenProjection(const Size& designSize, const Rect& viewpor
     m_viewport = viewport;
     m_projectionSet = designSize.width > 0 && designSize.height > 0 && viewport.size.width > 0 &&
                       viewport.size.height > 0;
+    // The latest choice wins: an explicit projection stops following the view.
+    m_view = nullptr;
     if (m_targets.size() == 1) {
         updateScreenTarget();
         bindTarget(m_targets.back());
@@ -480,7 +482,14 @@ void GLRenderer::setScreenProjection(const Size& designSize, const Rect& viewpor
 }
 
 void GLRenderer::setView(GLView* view) {
+    flush();
     m_view = view;
+    // The latest choice wins: following a view (or none) replaces an explicit projection.
+    m_projectionSet = false;
+    if (m_targets.size() == 1) {
+        updateScreenTarget();
+        bindTarget(m_targets.back());
+    }
 }
 
 void GLRenderer::updateScreenTarget() {

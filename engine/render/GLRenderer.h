@@ -50,9 +50,12 @@ public:
     ~GLRenderer() override;
 
     // The design area and where it lies on the screen target, in pixels from its bottom-left
-    // corner. Default: the whole screen target, one point per pixel.
+    // corner. Default: the whole screen target, one point per pixel. Of this and setView the
+    // later call wins: setting a projection stops following a view.
     void setScreenProjection(const Size& designSize, const Rect& viewport);
     // Follows `view` (retained): its design size and viewport are read at every beginFrame.
+    // Replaces a projection given by setScreenProjection; null stops following (back to the
+    // default).
     void setView(GLView* view);
     // Colour the screen is cleared to at beginFrame (straight alpha). Default opaque black.
     void setClearColor(const Color4F& color) { m_clearColor = color; }

@@ -274,8 +274,8 @@ TEST_F(JniHelperTest, NullJavaStringReadsAsEmpty) {
 }
 
 TEST_F(JniHelperTest, RepeatedCallsLeaveNoLocalReferences) {
-    // Each leaked reference would pile up in this test's frame of 16 and make the checker
-    // warn (TearDown asserts it stayed silent).
+    // Each leaked reference would pile up in this test's frame and make the checker warn
+    // (TearDown asserts it stayed silent; the next test shows that it would speak).
     for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(
             JniHelper::callStaticVoidMethod(kFixture, "take", "(Ljava/lang/String;)V", "again"));
@@ -298,8 +298,10 @@ TEST_F(JniHelperTest, RepeatedCallsLeaveNoLocalReferences) {
 }
 
 TEST_F(JniHelperTest, LeakedLocalReferencesAreDetected) {
-    // The control for the test above: 40 leaked references make the checker speak.
-    for (int i = 0; i < 40; ++i)
+    // The control for the test above. The checker lets a frame hold its capacity (16) plus a
+    // margin of 32 references before it warns; one reference leaked in each of the 100 rounds
+    // above is well past that. The references die with the frame in TearDown.
+    for (int i = 0; i < 100; ++i)
         env->NewStringUTF("leak");
     EXPECT_NE(test::TestJavaVm::instance().takeOutput().find("JNI local refs"), std::string::npos);
 }

@@ -97,6 +97,7 @@ public final class IntegrationDriver {
     private static void beforeInit() {
         load();
         takeLog();
+        CallLog.take();  // JNI_OnLoad's own call for the writable folder
         for (int round = 0; round < 2; round++) {
             KilnRenderer.nativeRender();
             KilnRenderer.nativeTouchesBegin(1, 10, 10);
