@@ -1,5 +1,7 @@
 #include "scene/ParticleSystem.h"
 
+#include "base/Base64.h"
+
 #define ZLIB_CONST
 #include <zlib.h>
 
@@ -20,48 +22,6 @@ namespace {
 
 // An embedded texture larger than this once inflated is refused rather than allocated.
 constexpr std::size_t kMaxInflatedBytes = 32u * 1024u * 1024u;
-
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
-
-// Standard Base64; whitespace is skipped, padding is optional. False on any other character
-// or on data after the padding.
-bool decodeBase64(const std::string& text, std::vector<std::uint8_t>& out) {
-    out.clear();
-    out.reserve(text.size() / 4 * 3);
-    std::uint32_t bits = 0;
-    int bitCount = 0;
-    bool padded = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-            continue;
-        if (c == '=') {
-            padded = true;
-            continue;
-        }
-        const int digit = base64Digit(c);
-        if (digit < 0 || padded)
-            return false;
-        bits = (bits << 6) | static_cast<std::uint32_t>(digit);
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            out.push_back(static_cast<std::uint8_t>((bits >> bitCount) & 0xFFu));
-        }
-    }
-    return !out.empty();
-}
 
 // Inflates gzip or zlib data (the header tells which). False with a reason otherwise.
 bool inflateAuto(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out,
@@ -154,7 +114,7 @@ Texture2D* loadEmitterTexture(const EmitterConfig& config, const std::string& pl
 
     std::vector<std::uint8_t> compressed, png;
     std::string error;
-    if (!decodeBase64(config.textureImageData, compressed)) {
+    if (!decodeBase64(config.textureImageData, compressed) || compressed.empty()) {
         logError("Cannot create particle system %s: textureImageData is not valid Base64",
                  plistFile.c_str());
         return nullptr;
