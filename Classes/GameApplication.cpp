@@ -2,7 +2,7 @@
 
 #include "Globals.h"
 #include "GoogleAnalytics.h"
-#include "PlaceholderScene.h"
+#include "SplashActivity.h"
 #include "audio/AudioEngine.h"
 #include "director/Director.h"
 #include "director/GLView.h"
@@ -32,7 +32,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     settings->flush();
 
     director->setAnimationInterval(1.0 / 60.0);
-    director->runWithScene(PlaceholderScene::scene());
+    director->runWithScene(SplashActivity::scene());
     return true;
 }
 

@@ -25,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import manifest  # noqa: E402
-from kilnart import registry  # noqa: E402
+from kilnart import recipes, registry  # noqa: E402,F401
 from kilnart.output import encode, write_atomic  # noqa: E402
 
 STAMP = ".kiln_pack_stamp"

@@ -9,6 +9,7 @@
 #include "platform/EngineJavaClasses.h"
 #include "platform/JavaPlatform.h"
 #include "platform/JniHelper.h"
+#include "platform/SurfaceRenderer.h"
 
 namespace tuvrina {
 
@@ -35,9 +36,14 @@ void nativeInit(int width, int height) {
         if (!app)
             app = new GameApplication();
         app->run();
+        // The launch gave the director its view; frames draw into the surface's context.
+        kiln::SurfaceRenderer::attach(*director, width, height);
         return;
     }
-    // A new GL context: everything the engine kept in the old one is gone.
+    // A new GL context: everything the engine kept in the old one is gone. The surface's
+    // new framebuffer is taken now; the renderer's GL state, shaders and buffers are made
+    // again when the director restores its GL defaults, after the notification.
+    kiln::SurfaceRenderer::contextRecreated();
     kiln::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
     director->setGLDefaultValues();
 }

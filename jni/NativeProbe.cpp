@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -25,7 +26,12 @@
 #include "input/Touch.h"
 #include "input/TouchDispatcher.h"
 #include "platform/JniHelper.h"
+#include "platform/SurfaceRenderer.h"
+#include "render/GLApi.h"
+#include "render/HeadlessGLContext.h"
+#include "render/Renderer.h"
 #include "scene/Scene.h"
+#include "storage/FileUtils.h"
 #include "storage/UserDefault.h"
 
 namespace {
@@ -85,6 +91,15 @@ private:
 };
 
 InputRecorder g_input;
+// The GL surfaces made by nativeMakeGLCurrent, the last one current. They live until the
+// process ends.
+struct ProbeSurface {
+    std::unique_ptr<kiln::HeadlessGLContext> context;
+    std::vector<GLuint> unusedNames;
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+};
+std::vector<ProbeSurface> g_glSurfaces;
 bool g_inputWatched = false;
 int g_foregroundPosts = 0;
 const int g_foregroundObserver = [] {
@@ -140,11 +155,13 @@ std::string describeState() {
         addLine(out, "director.frames", std::to_string(director->getTotalFrames()));
         addLine(out, "director.interval", number(director->getAnimationInterval()));
         addLine(out, "director.hasView", director->getOpenGLView() ? "1" : "0");
+        addLine(out, "director.hasRenderer", director->getRenderer() ? "1" : "0");
+        addLine(out, "director.drawsPixels",
+                director->getRenderer() && director->getRenderer()->drawsPixels() ? "1" : "0");
     }
     if (kiln::GLView* view = director ? director->getOpenGLView() : nullptr) {
         addLine(out, "view.frame",
-                number(view->getFrameSize().width) + "x" +
-                    number(view->getFrameSize().height));
+                number(view->getFrameSize().width) + "x" + number(view->getFrameSize().height));
         addLine(out, "view.design",
                 number(view->getDesignResolutionSize().width) + "x" +
                     number(view->getDesignResolutionSize().height));
@@ -225,6 +242,72 @@ JNIEXPORT void JNICALL Java_com_tuvrina_test_NativeProbe_nativeWatchInput(JNIEnv
     director->getTouchDispatcher()->addStandardDelegate(&g_input, 0);
     director->getKeypadDispatcher()->addDelegate(&g_input);
     g_inputWatched = true;
+}
+
+// Where the app's packaged resources are (the asset pack of the build tree); on Android they
+// come from the Java side's asset manager instead.
+JNIEXPORT void JNICALL Java_com_tuvrina_test_NativeProbe_nativeSetResourceRoot(JNIEnv* env, jclass,
+                                                                               jstring folder) {
+    kiln::FileUtils::getInstance()->setResourceRoot(JniHelper::jstringToString(env, folder));
+}
+
+// Makes a new headless GL context current on this thread, with a framebuffer of its own
+// bound as the surface, as the GL surface does before it calls native init. Earlier contexts
+// stay alive but are no longer current, as after a context loss. Each context's surface
+// framebuffer has another GL name, so that drawing into a name kept from an earlier context
+// shows. False (with the reason logged) without GL.
+JNIEXPORT jboolean JNICALL Java_com_tuvrina_test_NativeProbe_nativeMakeGLCurrent(JNIEnv*, jclass,
+                                                                                 jint width,
+                                                                                 jint height) {
+    std::string why;
+    std::unique_ptr<kiln::HeadlessGLContext> context =
+        kiln::HeadlessGLContext::create(width, height, &why);
+    if (!context) {
+        kiln::logWarn("probe: no headless GL (%s)", why.c_str());
+        return JNI_FALSE;
+    }
+    const kiln::GLApi& gl = context->gl();
+    ProbeSurface surface;
+    surface.unusedNames.resize(g_glSurfaces.size() + 1);
+    gl.GenFramebuffers(static_cast<GLsizei>(surface.unusedNames.size()),
+                       surface.unusedNames.data());
+    gl.GenTextures(1, &surface.texture);
+    gl.BindTexture(GL_TEXTURE_2D, surface.texture);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    gl.GenFramebuffers(1, &surface.framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.texture,
+                            0);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        kiln::logWarn("probe: the surface framebuffer is incomplete");
+        return JNI_FALSE;
+    }
+    gl.ClearColor(0, 0, 0, 0);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    surface.context = std::move(context);
+    g_glSurfaces.push_back(std::move(surface));
+    return JNI_TRUE;
+}
+
+// The pixel at (x, y) (from the bottom-left) of the current surface, as 0xRRGGBBAA; -1
+// without one.
+JNIEXPORT jlong JNICALL Java_com_tuvrina_test_NativeProbe_nativeReadPixel(JNIEnv*, jclass, jint x,
+                                                                          jint y) {
+    if (g_glSurfaces.empty())
+        return -1;
+    const ProbeSurface& surface = g_glSurfaces.back();
+    const kiln::GLApi& gl = surface.context->gl();
+    GLint bound = 0;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    unsigned char rgba[4] = {};
+    gl.ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return (static_cast<jlong>(rgba[0]) << 24) | (static_cast<jlong>(rgba[1]) << 16) |
+           (static_cast<jlong>(rgba[2]) << 8) | static_cast<jlong>(rgba[3]);
 }
 
 // Steps `frames` frames of exactly `dt` seconds.

@@ -66,6 +66,7 @@ function(kiln_add_jvm_test scenario classpath)
              COMMAND ${KILN_JAVA} -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:tuvrina>
                      -Dtuvrina.dataDir=${CMAKE_CURRENT_BINARY_DIR}/jvm/${scenario}
                      -Dtuvrina.trackingId=${TUVRINA_ANALYTICS_TRACKING_ID}
+                     -Dtuvrina.assets=${CMAKE_BINARY_DIR}/assets/pack
                      -cp ${classpath} com.tuvrina.test.IntegrationDriver ${scenario})
     set_tests_properties(${name} PROPERTIES
                          FAIL_REGULAR_EXPRESSION "${kiln_jni_fail_regex}"
@@ -74,7 +75,7 @@ function(kiln_add_jvm_test scenario classpath)
 endfunction()
 
 foreach(scenario onload before_init first_init second_init launch_settings adcolony scale
-                 scale_bad_input bridge lifecycle input)
+                 scale_bad_input bridge lifecycle input render no_gl)
     kiln_add_jvm_test(${scenario} ${kiln_cp_full})
 endforeach()
 kiln_add_jvm_test(bridge_absent ${kiln_cp_bare})
@@ -84,6 +85,35 @@ add_test(NAME jni_exports
          COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:tuvrina>
                  -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/jni/expected-exports.txt
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckExports.cmake)
+
+# The Android build glue lists every source of the library (and not the desktop test probe).
+set(kiln_library_sources "")
+foreach(t kiln tuvrina_game tuvrina_native tuvrina)
+    get_target_property(t_sources ${t} SOURCES)
+    get_target_property(t_dir ${t} SOURCE_DIR)
+    foreach(s ${t_sources})
+        get_filename_component(s ${s} ABSOLUTE BASE_DIR ${t_dir})
+        if(s MATCHES "\\.(c|cc|cpp)$" AND NOT s STREQUAL "${PROJECT_SOURCE_DIR}/jni/NativeProbe.cpp")
+            list(APPEND kiln_library_sources ${s})
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES kiln_library_sources)
+list(JOIN kiln_library_sources "\n" kiln_library_sources)
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/jni/library-sources.txt
+     CONTENT "${kiln_library_sources}\n")
+add_custom_target(update_android_mk
+    COMMAND ${CMAKE_COMMAND} -DSOURCES=${CMAKE_CURRENT_BINARY_DIR}/jni/library-sources.txt
+            -DANDROID_MK=${PROJECT_SOURCE_DIR}/jni/Android.mk
+            -DPROBE=${PROJECT_SOURCE_DIR}/jni/NativeProbe.cpp -DUPDATE=ON
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckAndroidMk.cmake
+    COMMENT "Listing the library's sources in jni/Android.mk"
+    VERBATIM)
+add_test(NAME jni_android_mk
+         COMMAND ${CMAKE_COMMAND} -DSOURCES=${CMAKE_CURRENT_BINARY_DIR}/jni/library-sources.txt
+                 -DANDROID_MK=${PROJECT_SOURCE_DIR}/jni/Android.mk
+                 -DPROBE=${PROJECT_SOURCE_DIR}/jni/NativeProbe.cpp
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckAndroidMk.cmake)
 
 # C++ tests of the JNI layer, with an in-process JVM for the engine's JNI support.
 file(GLOB kiln_jni_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/jni/*.cpp)

@@ -19,8 +19,15 @@ void ScaleBy::startWithTarget(Node* target) {
 }
 
 void ScaleBy::update(float t) {
-    if (m_target)
-        m_target->setScale(m_startX + (m_endX - m_startX) * t, m_startY + (m_endY - m_startY) * t);
+    if (!m_target)
+        return;
+    // The end is set exactly: start + (end - start) * 1 can miss it by a rounding step, and
+    // callers compare the finished scale with the one they asked for.
+    if (t >= 1.0f) {
+        m_target->setScale(m_endX, m_endY);
+        return;
+    }
+    m_target->setScale(m_startX + (m_endX - m_startX) * t, m_startY + (m_endY - m_startY) * t);
 }
 
 ScaleBy* ScaleBy::clone() const {

@@ -3,6 +3,8 @@
 // thread. nativeInit lives with the app (jni/), since it creates the app's application
 // object; everything here does nothing until that has happened.
 
+#include "platform/RendererNatives.h"
+
 #include <jni.h>
 
 #include <algorithm>
@@ -14,14 +16,11 @@
 #include "director/GLView.h"
 #include "platform/JniHelper.h"
 #include "platform/NativeReadiness.h"
+#include "platform/SurfaceRenderer.h"
 
 namespace kiln {
 
 namespace {
-
-// Android's key codes for the keys the engine handles.
-constexpr jint kKeyCodeBack = 4;
-constexpr jint kKeyCodeMenu = 82;
 
 // The director's view once native init has run, else null (see isNativeReady).
 GLView* readyView(const char* entry) {
@@ -69,23 +68,14 @@ TouchArrays readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray 
 
 }  // namespace
 
-}  // namespace kiln
-
-using kiln::Application;
-using kiln::Director;
-using kiln::GLView;
-
-extern "C" {
-
-JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeRender(JNIEnv*, jclass) {
-    if (!kiln::readyView("nativeRender"))
+void RendererNatives::render() {
+    if (!readyView("nativeRender"))
         return;
     Director::getInstance()->mainLoop();
 }
 
-JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id,
-                                                                         jfloat x, jfloat y) {
-    GLView* view = kiln::readyView("nativeTouchesBegin");
+void RendererNatives::touchesBegin(int id, float x, float y) {
+    GLView* view = readyView("nativeTouchesBegin");
     if (!view)
         return;
     const int ids[] = {id};
@@ -93,9 +83,8 @@ JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeTouchesBegin(JNIEnv*
     view->handleTouchesBegin(1, ids, xs, ys);
 }
 
-JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id,
-                                                                       jfloat x, jfloat y) {
-    GLView* view = kiln::readyView("nativeTouchesEnd");
+void RendererNatives::touchesEnd(int id, float x, float y) {
+    GLView* view = readyView("nativeTouchesEnd");
     if (!view)
         return;
     const int ids[] = {id};
@@ -103,76 +92,122 @@ JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeTouchesEnd(JNIEnv*, 
     view->handleTouchesEnd(1, ids, xs, ys);
 }
 
+void RendererNatives::touchesMove(int count, const int ids[], const float xs[], const float ys[]) {
+    GLView* view = readyView("nativeTouchesMove");
+    if (!view || count <= 0 || !ids || !xs || !ys)
+        return;
+    view->handleTouchesMove(count, ids, xs, ys);
+}
+
+void RendererNatives::touchesCancel(int count, const int ids[], const float xs[],
+                                    const float ys[]) {
+    GLView* view = readyView("nativeTouchesCancel");
+    if (!view || count <= 0 || !ids || !xs || !ys)
+        return;
+    view->handleTouchesCancel(count, ids, xs, ys);
+}
+
+bool RendererNatives::keyDown(int keyCode) {
+    GLView* view = readyView("nativeKeyDown");
+    if (!view)
+        return false;
+    if (keyCode == kKeyCodeBack) {
+        view->handleBackKey();
+        return true;
+    }
+    if (keyCode == kKeyCodeMenu) {
+        view->handleMenuKey();
+        return true;
+    }
+    return false;
+}
+
+void RendererNatives::pause() {
+    if (!readyView("nativeOnPause"))
+        return;
+    if (Application* app = Application::getInstance())
+        app->applicationDidEnterBackground();
+}
+
+void RendererNatives::resume() {
+    if (!readyView("nativeOnResume"))
+        return;
+    if (Application* app = Application::getInstance())
+        app->applicationWillEnterForeground();
+}
+
+void RendererNatives::surfaceChanged(int width, int height) {
+    GLView* view = readyView("nativeOnSurfaceChanged");
+    if (!view)
+        return;
+    if (width <= 0 || height <= 0) {
+        logWarn("nativeOnSurfaceChanged: surface size %dx%d ignored", width, height);
+        return;
+    }
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    SurfaceRenderer::resize(width, height);
+}
+
+}  // namespace kiln
+
+using kiln::RendererNatives;
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeRender(JNIEnv*, jclass) {
+    RendererNatives::render();
+}
+
+JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id,
+                                                                         jfloat x, jfloat y) {
+    RendererNatives::touchesBegin(id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id,
+                                                                       jfloat x, jfloat y) {
+    RendererNatives::touchesEnd(id, x, y);
+}
+
 JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeTouchesMove(JNIEnv* env, jclass,
                                                                         jintArray ids,
                                                                         jfloatArray xs,
                                                                         jfloatArray ys) {
-    GLView* view = kiln::readyView("nativeTouchesMove");
-    if (!view)
+    // Before native init the arrays are not even read: the call is ignored with its line.
+    if (!kiln::isNativeReady("nativeTouchesMove"))
         return;
     const kiln::TouchArrays t = kiln::readTouches(env, ids, xs, ys, "nativeTouchesMove");
-    if (t.ids.empty())
-        return;
-    view->handleTouchesMove(static_cast<int>(t.ids.size()), t.ids.data(), t.xs.data(), t.ys.data());
+    RendererNatives::touchesMove(static_cast<int>(t.ids.size()), t.ids.data(), t.xs.data(),
+                                 t.ys.data());
 }
 
 JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeTouchesCancel(JNIEnv* env, jclass,
                                                                           jintArray ids,
                                                                           jfloatArray xs,
                                                                           jfloatArray ys) {
-    GLView* view = kiln::readyView("nativeTouchesCancel");
-    if (!view)
+    if (!kiln::isNativeReady("nativeTouchesCancel"))
         return;
     const kiln::TouchArrays t = kiln::readTouches(env, ids, xs, ys, "nativeTouchesCancel");
-    if (t.ids.empty())
-        return;
-    view->handleTouchesCancel(static_cast<int>(t.ids.size()), t.ids.data(), t.xs.data(),
-                              t.ys.data());
+    RendererNatives::touchesCancel(static_cast<int>(t.ids.size()), t.ids.data(), t.xs.data(),
+                                   t.ys.data());
 }
 
-// True when the engine handled the key (Back and Menu); other keys go back to Android.
 JNIEXPORT jboolean JNICALL Java_org_kiln_lib_KilnRenderer_nativeKeyDown(JNIEnv*, jclass,
                                                                         jint keyCode) {
-    GLView* view = kiln::readyView("nativeKeyDown");
-    if (!view)
-        return JNI_FALSE;
-    if (keyCode == kiln::kKeyCodeBack) {
-        view->handleBackKey();
-        return JNI_TRUE;
-    }
-    if (keyCode == kiln::kKeyCodeMenu) {
-        view->handleMenuKey();
-        return JNI_TRUE;
-    }
-    return JNI_FALSE;
+    return RendererNatives::keyDown(keyCode) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeOnPause(JNIEnv*, jclass) {
-    if (!kiln::readyView("nativeOnPause"))
-        return;
-    if (Application* app = Application::getInstance())
-        app->applicationDidEnterBackground();
+    RendererNatives::pause();
 }
 
 JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeOnResume(JNIEnv*, jclass) {
-    if (!kiln::readyView("nativeOnResume"))
-        return;
-    if (Application* app = Application::getInstance())
-        app->applicationWillEnterForeground();
+    RendererNatives::resume();
 }
 
 JNIEXPORT void JNICALL Java_org_kiln_lib_KilnRenderer_nativeOnSurfaceChanged(JNIEnv*, jclass,
                                                                              jint width,
                                                                              jint height) {
-    GLView* view = kiln::readyView("nativeOnSurfaceChanged");
-    if (!view)
-        return;
-    if (width <= 0 || height <= 0) {
-        kiln::logWarn("nativeOnSurfaceChanged: surface size %dx%d ignored", static_cast<int>(width),
-                      static_cast<int>(height));
-        return;
-    }
-    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    RendererNatives::surfaceChanged(width, height);
 }
 
 }  // extern "C"

@@ -260,6 +260,26 @@ bool GLRenderer::recreateGLObjects() {
     return m_ready;
 }
 
+void GLRenderer::invalidateStateCache() {
+    flush();
+    m_boundTexture = 0;
+    m_activeProgram = nullptr;
+    m_layout = Layout::None;
+    m_blendKnown = false;
+    m_maskState[0] = m_maskState[1] = m_maskState[2] = m_maskState[3] = true;
+    m_quadProgram.matrixSerial = 0;
+    m_gridProgram.matrixSerial = 0;
+    const GLApi& gl = m_gl;
+    gl.Enable(GL_BLEND);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!m_targets.empty())
+        bindTarget(m_targets.back());
+}
+
 bool GLRenderer::buildProgram(Program& program, const char* vertexSource, bool grid) {
     const GLApi& gl = m_gl;
     auto compile = [&gl](GLenum type, const char* source) -> GLuint {

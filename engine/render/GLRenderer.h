@@ -85,6 +85,10 @@ public:
     // old context (render target contents are gone) and makes the renderer's objects again.
     // Returns false (one log line) when they cannot be made.
     bool recreateGLObjects();
+    // Forgets the GL state the renderer last set (bound texture, program, buffers and vertex
+    // layout, blend function, colour mask, framebuffer and viewport) so that it sets it again
+    // before the next drawing: for code that drew with raw GL calls in the same context.
+    void invalidateStateCache();
     // Number of textures with GL storage (uploaded images and render targets).
     std::size_t textureCount() const { return m_textures.size(); }
 

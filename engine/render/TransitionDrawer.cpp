@@ -300,10 +300,71 @@ bool TransitionDrawer::draw(Renderer& renderer, RenderTargetPool& pool, Transiti
             return true;
         }
 
+        case Kind::FlipAngular:
+        case Kind::FlipX:
+        case Kind::FlipY:
+        case Kind::ZoomFlipAngular:
+        case Kind::ZoomFlipX:
+        case Kind::ZoomFlipY: {
+            // The turning scene is captured facing the viewer (at its zoom, without the
+            // foreshortening it carries as a node property) and turned in perspective.
+            Scene* turning = transition.getFlipScene();
+            if (!turning || !turning->isVisible())
+                return true;
+            const float carriedX = turning->getScaleX(), carriedY = turning->getScaleY();
+            const Vec2 face = transition.getFlipFaceScale();
+            turning->setScale(face.x, face.y);
+            Texture2D* picture = capture(renderer, pool, *turning, nodeToWorld, window);
+            turning->setScale(carriedX, carriedY);
+            if (!picture)
+                return true;
+            // The outgoing scene turns from 0 to 90 degrees, the incoming one from -90 to 0.
+            const float angle = transition.getFlipAngle();
+            const float turn = turning == outScene ? angle : angle - 180.0f;
+            drawFlip(renderer, *picture, kind, degreesToRadians(turn), window);
+            pool.release(picture);
+            return true;
+        }
+
         default:
-            // Moves, slides, zooms and flips: node properties the scenes already carry.
+            // Moves, slides, jump-zoom, roto-zoom and shrink-grow: node properties the scenes
+            // already carry.
             return false;
     }
+}
+
+void TransitionDrawer::drawFlip(Renderer& renderer, Texture2D& picture, TransitionKind kind,
+                                float radians, const Size& window) {
+    if (!m_flipGrid || !(m_flipGrid->contentSize() == window))
+        m_flipGrid = GridBase::create(GridBase::Kind::Grid3D, GridSize{1, 1}, window);
+    if (!m_flipGrid)
+        return;
+    GridBase& grid = *m_flipGrid;
+
+    // Rotation of the window's corners about an axis through its centre (Rodrigues): the
+    // vertical axis (flip horizontally), the horizontal one (flip vertically) or the
+    // diagonal at 45 degrees (angular). Positive angles bring the right (or upper) side
+    // toward the viewer. A flat quad seen in perspective needs no finer mesh.
+    Vec2 axis(0.0f, 1.0f);
+    if (kind == Kind::FlipY || kind == Kind::ZoomFlipY)
+        axis = Vec2(-1.0f, 0.0f);
+    else if (kind == Kind::FlipAngular || kind == Kind::ZoomFlipAngular)
+        axis = Vec2(-0.70710678f, 0.70710678f);
+    const float c = std::cos(radians), s = std::sin(radians);
+    const Vec2 centre(window.width * 0.5f, window.height * 0.5f);
+    for (int j = 0; j <= 1; ++j) {
+        for (int i = 0; i <= 1; ++i) {
+            const GridVertex flat = grid.originalVertex(i, j);
+            const Vec2 d(flat.x - centre.x, flat.y - centre.y);
+            const float along = axis.x * d.x + axis.y * d.y;
+            GridVertex v;
+            v.x = centre.x + d.x * c + axis.x * along * (1.0f - c);
+            v.y = centre.y + d.y * c + axis.y * along * (1.0f - c);
+            v.z = (axis.y * d.x - axis.x * d.y) * s;
+            grid.setVertex(i, j, v);
+        }
+    }
+    renderer.drawGrid(picture, grid, AffineTransform::identity());
 }
 
 void TransitionDrawer::drawPageTurn(Renderer& renderer, Texture2D& page, float t,

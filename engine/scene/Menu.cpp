@@ -144,8 +144,8 @@ bool Menu::canClaimTouch() const {
 }
 
 void Menu::registerWithTouchDispatcher() {
-    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kMenuHandlerPriority,
-                                                                       true);
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, m_rules.priority,
+                                                                       m_rules.swallows);
 }
 
 bool Menu::touchBegan(Touch* touch, Event* /*event*/) {
@@ -157,19 +157,38 @@ bool Menu::touchBegan(Touch* touch, Event* /*event*/) {
     m_selectedItem = item;
     m_state = State::Tracking;
     item->selected();
+    if (m_rules.activation == Activation::OnTouchDown) {
+        // The callback may remove the item or the menu itself.
+        RefPtr<Menu> keepAlive(this);
+        RefPtr<MenuItem> fired(item);
+        fired->activate();
+    }
     return true;
 }
 
 void Menu::touchMoved(Touch* touch, Event* /*event*/) {
     KILN_ASSERT(m_state == State::Tracking, "[Menu ccTouchMoved] -- invalid state");
-    MenuItem* item = itemForTouch(touch);
-    if (item == m_selectedItem)
+    MenuItem* under = itemForTouch(touch);
+    if (under == m_selectedItem)
         return;
-    if (m_selectedItem)
-        m_selectedItem->unselected();
-    m_selectedItem = item;
-    if (m_selectedItem)
-        m_selectedItem->selected();
+    const bool fires = m_rules.activation == Activation::OnSlide;
+    // Callbacks may remove items or the menu itself; removing the selected item (or the menu
+    // leaving the scene) clears m_selectedItem, which tells the second step that its item is
+    // gone.
+    RefPtr<Menu> keepAlive(this);
+    RefPtr<MenuItem> previous(m_selectedItem);
+    RefPtr<MenuItem> next(under);
+    m_selectedItem = under;
+    if (previous) {
+        previous->unselected();
+        if (fires)
+            previous->activate();
+    }
+    if (next && m_selectedItem == next.get()) {
+        next->selected();
+        if (fires)
+            next->activate();
+    }
 }
 
 void Menu::touchEnded(Touch* touch, Event* /*event*/) {
@@ -182,27 +201,27 @@ void Menu::touchEnded(Touch* touch, Event* /*event*/) {
     if (!item)
         return;
     item->unselected();
-    if (itemForTouch(touch) == item.get())
+    if (m_rules.activation == Activation::OnRelease && itemForTouch(touch) == item.get())
         item->activate();
 }
 
 void Menu::touchCancelled(Touch* /*touch*/, Event* /*event*/) {
     KILN_ASSERT(m_state == State::Tracking, "[Menu ccTouchCancelled] -- invalid state");
-    if (m_selectedItem)
-        m_selectedItem->unselected();
-    m_selectedItem = nullptr;
-    m_state = State::Waiting;
+    stopTracking();
 }
 
 void Menu::onExit() {
     // A touch in progress ends with the menu: nothing stays highlighted.
-    if (m_state == State::Tracking) {
-        if (m_selectedItem)
-            m_selectedItem->unselected();
-        m_selectedItem = nullptr;
-        m_state = State::Waiting;
-    }
+    if (m_state == State::Tracking)
+        stopTracking();
     Layer::onExit();
+}
+
+void Menu::stopTracking() {
+    if (m_selectedItem)
+        m_selectedItem->unselected();
+    m_selectedItem = nullptr;
+    m_state = State::Waiting;
 }
 
 }  // namespace kiln

@@ -14,8 +14,8 @@ class MenuItem;
 // is a targeted touch delegate at kMenuHandlerPriority that swallows what it claims; it claims
 // a touch that begins on an enabled, visible item while the menu is running, enabled and
 // visible with all its ancestors; the item is highlighted while the finger is on it and
-// activated when the finger is lifted on it. Subclasses change the registration and the
-// phase of activation by overriding registerWithTouchDispatcher and the touch handlers.
+// activated when the finger is lifted on it. A subclass picks another registration and
+// activation phase with setTouchRules; the handlers stay virtual for rules of its own.
 class Menu : public Layer {
 public:
     enum class State { Waiting, Tracking };
@@ -64,7 +64,29 @@ public:
     const char* typeName() const override { return "Menu"; }
 
 protected:
+    // The touch phase at which an item fires.
+    enum class Activation {
+        // When the finger is lifted on the item (the engine's rule).
+        OnRelease,
+        // When the finger comes down on the item; lifting it fires nothing.
+        OnTouchDown,
+        // When the finger slides off an item (that one fires) or onto another (that one fires
+        // too); a plain tap, and lifting the finger, fire nothing.
+        OnSlide,
+    };
+    // How the menu takes touches: its targeted registration with the touch dispatcher and the
+    // phase that fires an item. The highlight follows the finger under every rule.
+    struct TouchRules {
+        int priority = kMenuHandlerPriority;
+        bool swallows = true;
+        Activation activation = Activation::OnRelease;
+    };
+
     Menu() = default;
+    // Called from a subclass's constructor: the registration is made when the menu enters a
+    // scene.
+    void setTouchRules(const TouchRules& rules) { m_rules = rules; }
+
     bool init() override;
     bool initWithItems(const std::vector<MenuItem*>& items);
     bool initWithArray(Array* items);
@@ -77,6 +99,12 @@ protected:
     // A child of the menu, or null; cleared when that child is removed.
     MenuItem* m_selectedItem = nullptr;
     bool m_enabled = true;
+
+private:
+    // Un-highlights the selected item and waits for the next touch; fires nothing.
+    void stopTracking();
+
+    TouchRules m_rules;
 };
 
 }  // namespace kiln

@@ -135,15 +135,24 @@ Texture2D* loadEmitterTexture(const EmitterConfig& config, const std::string& pl
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    return createWithMaker(plistFile, nullptr);
+}
+
+ParticleSystem* ParticleSystem::createWithMaker(const std::string& plistFile, Maker make) {
     PlistValue root;
     // loadPlistFile logs a missing, malformed or binary file.
     if (!loadPlistFile(plistFile, root))
         return nullptr;
-    return createWithDictionary(root, plistFile);
+    return createWithDictionary(root, plistFile, make);
 }
 
 ParticleSystem* ParticleSystem::createWithDictionary(const PlistValue& dict,
                                                      const std::string& plistFile) {
+    return createWithDictionary(dict, plistFile, nullptr);
+}
+
+ParticleSystem* ParticleSystem::createWithDictionary(const PlistValue& dict,
+                                                     const std::string& plistFile, Maker make) {
     EmitterConfig config;
     std::string error;
     if (!EmitterConfig::fromPlist(dict, config, error)) {
@@ -162,7 +171,9 @@ ParticleSystem* ParticleSystem::createWithDictionary(const PlistValue& dict,
         blend = BlendFunc::alphaNonPremultiplied();
     }
 
-    auto* system = new ParticleSystem(config);
+    ParticleSystem* system = make ? make(config) : new ParticleSystem(config);
+    if (!system)
+        return nullptr;
     system->m_blend = blendForStraightAlpha(blend);
     system->m_texture = texture;
     if (!system->init()) {

@@ -69,6 +69,14 @@ public:
     const char* typeName() const override { return "Particles"; }
 
 protected:
+    // For subclasses that need instances of their own class: loads `plistFile` as create
+    // does, but the object is allocated by `make` from the file's configuration (and then
+    // initialised here). Null, with the same log lines as create, on failure.
+    using Maker = ParticleSystem* (*)(const EmitterConfig& config);
+    static ParticleSystem* createWithMaker(const std::string& plistFile, Maker make);
+    static ParticleSystem* createWithDictionary(const PlistValue& dict,
+                                                const std::string& plistFile, Maker make);
+
     explicit ParticleSystem(const EmitterConfig& config);
     ~ParticleSystem() override;
 

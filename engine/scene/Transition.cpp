@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "input/TouchDispatcher.h"
+#include "render/Renderer.h"
 
 namespace kiln {
 
@@ -125,6 +126,13 @@ bool isProgressWipe(TransitionKind kind) {
 
 bool isSplit(TransitionKind kind) {
     return kind == TransitionKind::SplitCols || kind == TransitionKind::SplitRows;
+}
+
+// Zoom of the zoom-flips at fraction t: half size at the midpoint.
+float flipZoom(TransitionKind kind, float t) {
+    if (kind < TransitionKind::ZoomFlipAngular)
+        return 1.0f;
+    return t < 0.5f ? 1.0f - t : t;
 }
 
 // Advances its transition by the frame's dt and finishes it when the duration is reached.
@@ -309,6 +317,10 @@ void TransitionScene::draw(Renderer& renderer, const AffineTransform& nodeToWorl
         m_inScene->visit(renderer, nodeToWorld);
         return;
     }
+    // The renderer draws what is not a node property (fades, tiles, wipes, splits, the page
+    // and the flips in perspective); where it cannot, the scenes are drawn as they stand.
+    if (renderer.drawTransition(*this, nodeToWorld))
+        return;
     Scene* below = m_inSceneOnTop ? m_outScene.get() : m_inScene.get();
     Scene* above = m_inSceneOnTop ? m_inScene.get() : m_outScene.get();
     below->visit(renderer, nodeToWorld);
@@ -317,6 +329,20 @@ void TransitionScene::draw(Renderer& renderer, const AffineTransform& nodeToWorl
 
 float TransitionScene::getFlipAngle() const {
     return isFlip(m_kind) ? 180.0f * m_progress : 0.0f;
+}
+
+Scene* TransitionScene::getFlipScene() const {
+    if (!isFlip(m_kind))
+        return nullptr;
+    return m_progress < 0.5f ? m_outScene.get() : m_inScene.get();
+}
+
+Vec2 TransitionScene::getFlipFaceScale() const {
+    if (!isFlip(m_kind))
+        return Vec2(1.0f, 1.0f);
+    const SavedState& saved = m_progress < 0.5f ? m_outSaved : m_inSaved;
+    const float z = flipZoom(m_kind, m_progress);
+    return Vec2(saved.scaleX * z, saved.scaleY * z);
 }
 
 float TransitionScene::getSplitOffset() const {
@@ -451,10 +477,9 @@ void TransitionScene::apply(float t) {
             // First half: the outgoing scene turns edge-on; second half: the incoming scene
             // turns from edge-on to face the viewer. The zoom kinds also shrink to half size
             // and back.
-            const bool zoom = m_kind >= TransitionKind::ZoomFlipAngular;
             const bool first = t < 0.5f;
             const float squash = std::fabs(std::cos(degreesToRadians(180.0f * t)));
-            const float z = !zoom ? 1.0f : first ? 1.0f - t : t;
+            const float z = flipZoom(m_kind, t);
             float fx = z, fy = z;
             if (m_kind == TransitionKind::FlipX || m_kind == TransitionKind::ZoomFlipX) {
                 fx *= squash;

@@ -82,6 +82,13 @@ public:
     // Flip kinds: rotation of the flip in degrees, 0 to 180 (the outgoing scene shows below
     // 90, the incoming one from 90).
     float getFlipAngle() const;
+    // Flip kinds: the scene that is turning (the outgoing one in the first half, the
+    // incoming one from the midpoint) and the scale it has when it faces the viewer: its own
+    // scale times the zoom of the zoom-flips. The scene itself carries that scale
+    // foreshortened by the turn; a renderer that turns it in perspective draws it at the
+    // face scale instead. Null and (1, 1) for other kinds.
+    Scene* getFlipScene() const;
+    Vec2 getFlipFaceScale() const;
     // Split kinds: how far the strips are pushed apart, as a fraction of the window
     // (0 closed, 1 fully open at the midpoint).
     float getSplitOffset() const;

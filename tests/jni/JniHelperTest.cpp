@@ -232,31 +232,41 @@ struct StringCase {
 
 class JniHelperStrings : public JniHelperTest, public ::testing::WithParamInterface<StringCase> {};
 
-TEST_P(JniHelperStrings, NativeToJavaGivesTheExpectedUnits) {
-    const StringCase& c = GetParam();
-    JniLocalRef<jstring> text(env, JniHelper::newString(env, c.utf8));
-    ASSERT_TRUE(text);
+// The UTF-16 code units Java sees for a string made from `utf8`.
+std::string unitsInJava(JNIEnv* env, const std::string& utf8) {
+    JniLocalRef<jstring> text(env, JniHelper::newString(env, utf8));
     JniMethodInfo units;
-    ASSERT_TRUE(JniHelper::getStaticMethodInfo(units, kFixture, "units",
-                                               "(Ljava/lang/String;)Ljava/lang/String;"));
+    if (!text || !JniHelper::getStaticMethodInfo(units, kFixture, "units",
+                                                 "(Ljava/lang/String;)Ljava/lang/String;")) {
+        return "<no string or method>";
+    }
     JniLocalRef<jstring> result(env, static_cast<jstring>(env->CallStaticObjectMethod(
                                          units.classID(), units.methodID, text.get())));
-    ASSERT_FALSE(env->ExceptionCheck());
-    EXPECT_EQ(JniHelper::jstringToString(env, result.get()), c.units);
+    if (env->ExceptionCheck())
+        return "<exception>";
+    return JniHelper::jstringToString(env, result.get());
 }
 
-TEST_P(JniHelperStrings, JavaToNativeGivesStandardUtf8) {
-    const StringCase& c = GetParam();
-    if (std::string(c.name).rfind("Malformed", 0) == 0)
-        GTEST_SKIP() << "one-way case";
+// The UTF-8 the native side reads from a Java string of the given code units.
+std::string utf8FromJava(JNIEnv* env, const std::string& units) {
     JniMethodInfo fromUnits;
-    ASSERT_TRUE(JniHelper::getStaticMethodInfo(fromUnits, kFixture, "fromUnits",
-                                               "(Ljava/lang/String;)Ljava/lang/String;"));
-    JniLocalRef<jstring> arg(env, JniHelper::newString(env, c.units));
+    if (!JniHelper::getStaticMethodInfo(fromUnits, kFixture, "fromUnits",
+                                        "(Ljava/lang/String;)Ljava/lang/String;")) {
+        return "<no method>";
+    }
+    JniLocalRef<jstring> arg(env, JniHelper::newString(env, units));
     JniLocalRef<jstring> text(env, static_cast<jstring>(env->CallStaticObjectMethod(
                                        fromUnits.classID(), fromUnits.methodID, arg.get())));
-    ASSERT_FALSE(env->ExceptionCheck());
-    EXPECT_EQ(JniHelper::jstringToString(env, text.get()), c.utf8);
+    if (env->ExceptionCheck())
+        return "<exception>";
+    return JniHelper::jstringToString(env, text.get());
+}
+
+// Well-formed text crosses both ways unchanged.
+TEST_P(JniHelperStrings, CrossesBothWays) {
+    const StringCase& c = GetParam();
+    EXPECT_EQ(unitsInJava(env, c.utf8), c.units);
+    EXPECT_EQ(utf8FromJava(env, c.units), c.utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,10 +274,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StringCase{"Empty", "", ""}, StringCase{"Ascii", "Ok", "004F 006B"},
                       StringCase{"EmbeddedNul", std::string("a\0b", 3), "0061 0000 0062"},
                       StringCase{"Accent", "\xC3\xA9", "00E9"},
-                      StringCase{"Supplementary", "\xF0\x9F\xA6\xB7", "D83E DDB7"},
-                      StringCase{"MalformedByte", "a\xFFz", "0061 FFFD 007A"},
-                      StringCase{"MalformedModifiedNul", "\xC0\x80", "FFFD FFFD"}),
+                      StringCase{"Supplementary", "\xF0\x9F\xA6\xB7", "D83E DDB7"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Malformed UTF-8 from native code reaches Java with each bad sequence as U+FFFD.
+class JniHelperMalformedUtf8 : public JniHelperStrings {};
+
+TEST_P(JniHelperMalformedUtf8, ReachesJavaAsReplacementCharacters) {
+    EXPECT_EQ(unitsInJava(env, GetParam().utf8), GetParam().units);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JniHelperMalformedUtf8,
+    ::testing::Values(StringCase{"StrayByte", "a\xFFz", "0061 FFFD 007A"},
+                      // Java's own modified UTF-8 form of U+0000 is not standard UTF-8.
+                      StringCase{"ModifiedNul", "\xC0\x80", "FFFD FFFD"},
+                      StringCase{"Truncated", "a\xF0\x9F", "0061 FFFD"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// An unpaired surrogate from Java reaches native code as U+FFFD.
+class JniHelperMalformedUtf16 : public JniHelperStrings {};
+
+TEST_P(JniHelperMalformedUtf16, ReachesNativeCodeAsReplacementCharacters) {
+    EXPECT_EQ(utf8FromJava(env, GetParam().units), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JniHelperMalformedUtf16,
+                         ::testing::Values(StringCase{"LoneHigh",
+                                                      "\xEF\xBF\xBD"
+                                                      "A",
+                                                      "D83E 0041"},
+                                           StringCase{"LoneLow", "A\xEF\xBF\xBD", "0041 DDB7"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(JniHelperTest, NullJavaStringReadsAsEmpty) {
     EXPECT_EQ(JniHelper::jstringToString(env, nullptr), "");

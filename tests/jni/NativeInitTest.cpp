@@ -12,6 +12,7 @@
 #include "director/Application.h"
 #include "director/Director.h"
 #include "director/GLView.h"
+#include "render/NullRenderer.h"
 #include "scene/Scene.h"
 #include "storage/FileUtils.h"
 #include "storage/UserDefault.h"
@@ -59,6 +60,10 @@ private:
 TEST_F(NativeInitTest, FirstInitLaunchesTheGameSecondRestoresTheContext) {
     kiln::test::LogCapture log;
     ASSERT_EQ(kiln::Application::getInstance(), nullptr);
+    // A host that draws for itself (the desktop player) gives the director its renderer
+    // before native init, which keeps it.
+    kiln::NullRenderer hostRenderer(false);
+    Director::getInstance()->setRenderer(&hostRenderer);
     tuvrina::nativeInit(1080, 1920);
 
     kiln::Application* app = kiln::Application::getInstance();
@@ -71,7 +76,7 @@ TEST_F(NativeInitTest, FirstInitLaunchesTheGameSecondRestoresTheContext) {
     kiln::Scene* first = director->getRunningScene();
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->getChildrenCount(), 1u);
-    EXPECT_STREQ(first->getChildren()[0]->typeName(), "PlaceholderScene");
+    EXPECT_STREQ(first->getChildren()[0]->typeName(), "SplashActivity");
     EXPECT_EQ(foregroundPosts, 0);
     director->stepFrame(1.0f / 60.0f);
 
@@ -83,7 +88,10 @@ TEST_F(NativeInitTest, FirstInitLaunchesTheGameSecondRestoresTheContext) {
     EXPECT_EQ(director->getRunningScene(), first);
     EXPECT_EQ(foregroundPosts, 1);
     EXPECT_EQ(GLView::getInstance()->getFrameSize().width, 1080.0f);
+    EXPECT_EQ(director->getRenderer(), &hostRenderer);
+    EXPECT_EQ(log.count("Renderer:"), 0u) << "no renderer of its own was made";
     EXPECT_EQ(log.count("Assert failed"), 0u);
+    Director::destroyInstance();
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ public final class IntegrationDriver {
     private static final int KEYCODE_BACK = 4;
     private static final int KEYCODE_MENU = 82;
     private static final int KEYCODE_VOLUME_UP = 24;
+    /** The class of the scene the launch runs first. */
+    private static final String FIRST_SCENE = "SplashActivity";
 
     private static Path dataDir;
     private static final List<String> log = new ArrayList<>();
@@ -76,6 +78,8 @@ public final class IntegrationDriver {
             case "bridge_absent": bridgeAbsent(); break;
             case "lifecycle": lifecycle(); break;
             case "input": input(); break;
+            case "render": render(); break;
+            case "no_gl": noGl(); break;
             default: throw new IllegalArgumentException("unknown scenario " + scenario);
         }
     }
@@ -139,13 +143,15 @@ public final class IntegrationDriver {
         KilnRenderer.onSurfaceCreated(1536, 2048);
         Map<String, String> state = NativeProbe.state();
         checkEqual(state.get("app.launched"), "1", "application launched");
-        checkEqual(state.get("scene.type"), "PlaceholderScene", "first scene running");
+        checkEqual(state.get("scene.type"), FIRST_SCENE, "first scene running");
         checkEqual(state.get("view.frame"), "1536x2048", "frame size from native init");
         checkEqual(state.get("view.design"), "768x1024", "design resolution");
         checkEqual(state.get("view.exactFit"), "1", "exact fit");
         checkEqual(Double.parseDouble(state.get("director.interval")), 1.0 / 60.0, "60 fps");
+        // The tracker is set first; what the first scene asks of the Java side follows.
         List<String> calls = CallLog.take();
-        checkEqual(calls, List.of("KilnRenderer.onSurfaceCreated(1536, 2048)",
+        check(calls.size() >= 2, "launch calls: " + calls);
+        checkEqual(calls.subList(0, 2), List.of("KilnRenderer.onSurfaceCreated(1536, 2048)",
                         "AnalyticsBridge.setTrackerWithTrackingId("
                                 + System.getProperty("tuvrina.trackingId") + ")"),
                 "launch sets the analytics tracker");
@@ -170,7 +176,7 @@ public final class IntegrationDriver {
         NativeProbe.nativeStep(FRAME, 5);
         Map<String, String> after = NativeProbe.state();
         checkEqual(after.get("scene.id"), before.get("scene.id"), "same scene object");
-        checkEqual(after.get("scene.type"), "PlaceholderScene", "scene kept");
+        checkEqual(after.get("scene.type"), FIRST_SCENE, "scene kept");
         checkEqual(after.get("notifications.event_come_to_foreground"), "1", "posted once");
         checkEqual(CallLog.take(), List.of("KilnRenderer.onSurfaceCreated(768, 1024)"),
                 "no second launch");
@@ -346,7 +352,7 @@ public final class IntegrationDriver {
                         + "setTrackerWithTrackingId"),
                 "launch logs the missing tracker method: " + log);
         Map<String, String> before = NativeProbe.state();
-        checkEqual(before.get("scene.type"), "PlaceholderScene", "launch went on");
+        checkEqual(before.get("scene.type"), FIRST_SCENE, "launch went on");
         CallLog.take();
         takeLog();
         for (String op : new String[] {"showMore", "hideMore", "popupTrue", "popupFalse",
@@ -442,11 +448,68 @@ public final class IntegrationDriver {
         checkEqual(NativeProbe.state().get("view.frame"), "1536x2048", "bad size ignored");
     }
 
+    /**
+     * With the surface's GL context current, frames draw into it; after a context loss the
+     * second native init draws into the new context.
+     */
+    private static void render() {
+        load();
+        check(NativeProbe.nativeMakeGLCurrent(768, 1024), "headless GL for the surface");
+        checkEqual(NativeProbe.nativeReadPixel(384, 512), 0L, "surface empty before native init");
+        KilnRenderer.onSurfaceCreated(768, 1024);
+        Map<String, String> state = NativeProbe.state();
+        checkEqual(state.get("director.drawsPixels"), "1", "GL renderer on the surface");
+        KilnRenderer.onDrawFrame();
+        KilnRenderer.onDrawFrame();
+        // The director clears to opaque black and draws the scene over it.
+        check((NativeProbe.nativeReadPixel(384, 512) & 0xFF) == 0xFF,
+                "a frame reached the surface: " + Long.toHexString(NativeProbe.nativeReadPixel(384, 512)));
+
+        // The app comes back with a new context: native init again, then frames in it.
+        check(NativeProbe.nativeMakeGLCurrent(768, 1024), "second context");
+        checkEqual(NativeProbe.nativeReadPixel(384, 512), 0L, "new surface empty");
+        String scene = NativeProbe.state().get("scene.id");
+        KilnRenderer.onSurfaceCreated(768, 1024);
+        KilnRenderer.onDrawFrame();
+        check((NativeProbe.nativeReadPixel(384, 512) & 0xFF) == 0xFF,
+                "a frame reached the new surface: "
+                        + Long.toHexString(NativeProbe.nativeReadPixel(384, 512)));
+        checkEqual(NativeProbe.state().get("scene.id"), scene, "same scene");
+        takeLog();
+        check(countLevel("error") == 0, "no error: " + log);
+    }
+
+    /** Without a current GL context the library runs and draws nothing. */
+    private static void noGl() {
+        load();
+        KilnRenderer.onSurfaceCreated(768, 1024);
+        takeLog();
+        check(log.contains("warn|kiln|Renderer: no GL (no GL context is current on this thread); "
+                        + "drawing is skipped and render textures read back transparent"),
+                "one line says why: " + log);
+        Map<String, String> state = NativeProbe.state();
+        checkEqual(state.get("director.hasRenderer"), "1", "null renderer");
+        checkEqual(state.get("director.drawsPixels"), "0", "draws nothing");
+        long frames = Long.parseLong(state.get("director.frames"));
+        KilnRenderer.onDrawFrame();
+        checkEqual(Long.parseLong(NativeProbe.state().get("director.frames")), frames + 1, "frame");
+    }
+
     // --- helpers ---
 
+    /**
+     * Loads the library, as the app does, and points it at the build's asset pack (the app
+     * reads the same files through its asset manager). Without a pack the scenes log each
+     * missing image; the checks for "no error" then leave those lines aside.
+     */
     private static void load() {
         System.loadLibrary("tuvrina");
+        Path assets = Paths.get(System.getProperty("tuvrina.assets", ""));
+        haveAssets = Files.isDirectory(assets);
+        if (haveAssets) NativeProbe.nativeSetResourceRoot(assets.toString());
     }
+
+    private static boolean haveAssets;
 
     private static String settingsFile() throws IOException {
         return Files.readString(dataDir.resolve("UserDefault.xml"), StandardCharsets.UTF_8)
@@ -470,7 +533,9 @@ public final class IntegrationDriver {
     private static int countLevel(String level) {
         int n = 0;
         for (String line : log) {
-            if (line.startsWith(level + "|")) n++;
+            if (!line.startsWith(level + "|")) continue;
+            if (!haveAssets && line.contains("|Cannot load ")) continue;
+            n++;
         }
         return n;
     }

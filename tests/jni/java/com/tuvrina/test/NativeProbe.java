@@ -21,6 +21,18 @@ public final class NativeProbe {
     /** Records touches and keys the engine delivers (see the "input" state key). */
     public static native void nativeWatchInput();
 
+    /** Sets the folder the app's packaged resources are read from. */
+    public static native void nativeSetResourceRoot(String folder);
+
+    /**
+     * Makes a new headless GL context current, as the GL surface does before native init;
+     * earlier ones stay alive but not current (a context loss). False without GL.
+     */
+    public static native boolean nativeMakeGLCurrent(int width, int height);
+
+    /** The pixel at (x, y) from the bottom-left of the current context's screen, 0xRRGGBBAA. */
+    public static native long nativeReadPixel(int x, int y);
+
     /** Steps `frames` frames of exactly `dt` seconds. */
     public static native void nativeStep(float dt, int frames);
 

@@ -1,0 +1,5 @@
+#include "QELActionInterval.h"
+
+kiln::ActionInterval* QELActionInterval::applyActionInterval(float duration) {
+    return kiln::DelayTime::create(duration);
+}

@@ -1,0 +1,5 @@
+#include "QELBeganMenu.h"
+
+QELBeganMenu::QELBeganMenu() {
+    setTouchRules({.priority = 0, .swallows = false, .activation = Activation::OnTouchDown});
+}

@@ -1,0 +1,5 @@
+#include "QELDelayTime.h"
+
+kiln::DelayTime* QELDelayTime::applyDelayTime(float seconds) {
+    return kiln::DelayTime::create(seconds);
+}

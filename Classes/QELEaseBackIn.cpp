@@ -1,0 +1,5 @@
+#include "QELEaseBackIn.h"
+
+kiln::EaseBackIn* QELEaseBackIn::applyAction(kiln::ActionInterval* action) {
+    return kiln::EaseBackIn::create(action);
+}

@@ -1,0 +1,5 @@
+#include "QELEaseBackInOut.h"
+
+kiln::EaseBackInOut* QELEaseBackInOut::applyAction(kiln::ActionInterval* action) {
+    return kiln::EaseBackInOut::create(action);
+}

@@ -1,0 +1,5 @@
+#include "QELEaseBackOut.h"
+
+kiln::EaseBackOut* QELEaseBackOut::applyAction(kiln::ActionInterval* action) {
+    return kiln::EaseBackOut::create(action);
+}

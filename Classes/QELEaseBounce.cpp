@@ -1,0 +1,5 @@
+#include "QELEaseBounce.h"
+
+kiln::EaseBounceOut* QELEaseBounce::applyEaseBounce(kiln::ActionInterval* action) {
+    return kiln::EaseBounceOut::create(action);
+}

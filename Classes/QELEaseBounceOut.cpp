@@ -1,0 +1,5 @@
+#include "QELEaseBounceOut.h"
+
+kiln::EaseBounceOut* QELEaseBounceOut::applyEaseBounceOut(kiln::ActionInterval* action) {
+    return kiln::EaseBounceOut::create(action);
+}

@@ -1,0 +1,5 @@
+#include "QELEaseIn.h"
+
+kiln::EaseIn* QELEaseIn::applyEaseIn(kiln::ActionInterval* action, float rate) {
+    return kiln::EaseIn::create(action, rate);
+}

@@ -1,0 +1,5 @@
+#include "QELHide.h"
+
+kiln::Hide* QELHide::create() {
+    return kiln::Hide::create();
+}

@@ -1,0 +1,5 @@
+#include "QELShow.h"
+
+kiln::Show* QELShow::create() {
+    return kiln::Show::create();
+}

@@ -1,0 +1,5 @@
+#include "QELSplitCols.h"
+
+kiln::SplitCols* QELSplitCols::applySplitCols(float duration, int cols) {
+    return kiln::SplitCols::create(duration, cols);
+}

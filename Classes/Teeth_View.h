@@ -1,0 +1,155 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "PatientScene.h"
+
+namespace kiln {
+class Scene;
+}
+class QELImage;
+class QELParticle;
+
+// The first treatment scene: twelve teeth under green slime and yellow stains, seven black
+// cavities and a drop hanging from the nose. The tray offers a green-slime remover, a tissue,
+// a toothbrush that builds foam, a drill and braces; each wipe takes 5 off the opacity of the
+// overlay it touches, and each group that is gone bursts into particles. Next leads to the
+// tongue injury scene; the level button and the Back key lead to the character selection.
+class Teeth_View : public PatientScene {
+public:
+    // Tray order, also the order of tools.
+    enum Tool : std::size_t { kGreenTool, kTissueTool, kBrushTool, kDrillTool, kBracesTool };
+    // Order of loopSounds.
+    enum Loop : std::size_t { kPolishLoop, kTissueLoop, kBrushLoop, kDrillLoop };
+
+    static constexpr std::size_t kTeeth = 12;
+    static constexpr std::size_t kCavities = 7;
+    static constexpr std::size_t kFoamSprites = 30;
+    // Foam sprites placed and used.
+    static constexpr std::size_t kFoamUsed = 23;
+
+    // A new scene holding one Teeth_View layer.
+    static kiln::Scene* scene();
+    // Autoreleased; null when init fails.
+    static Teeth_View* create();
+
+    // Tool picks, run by the tray buttons at the touch-down.
+    void function_GreenRemoval(kiln::Ref* sender);
+    void function_Tissue(kiln::Ref* sender);
+    void function_Brush(kiln::Ref* sender);
+    void function_BlackRemoval(kiln::Ref* sender);
+    void function_Braces(kiln::Ref* sender);
+    // Next: to the tongue injury scene.
+    void func_NextAction(kiln::Ref* sender);
+
+    using XTLayer::xtTouchesBegan;
+    using XTLayer::xtTouchesEnded;
+    using XTLayer::xtTouchesMoved;
+    // Grab: a tool whose box contains the touch is held.
+    void xtTouchesBegan(const kiln::TouchSet& touches, kiln::Event* event) override;
+    // Drag: the held tool follows the finger and wears its targets away.
+    void xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
+    // Release: the tool flies back to the tray.
+    void xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
+
+    // The drop grows out of the nose 6 s from now and wobbles, every 9.4 s.
+    void startDripLoop();
+
+    // Tooth positions (design points); the stains of the same index stand on them.
+    static constexpr std::array<kiln::Vec2, kTeeth> kToothPoints{{{333, 429},
+                                                                  {363, 418},
+                                                                  {399, 415},
+                                                                  {422, 420},
+                                                                  {436, 430},
+                                                                  {451, 449},
+                                                                  {340, 379},
+                                                                  {353, 373},
+                                                                  {373, 370},
+                                                                  {393, 371},
+                                                                  {415, 374},
+                                                                  {433, 381}}};
+    // The tooth each cavity stands on.
+    static constexpr std::array<std::size_t, kCavities> kCavityTeeth{1, 2, 4, 6, 8, 9, 11};
+    static constexpr kiln::Vec2 kLipsPoint{387, 410};
+    static constexpr kiln::Vec2 kNoseDropPoint{346, 496};
+    // Where each tool rests while picked and flies back to (design points).
+    static constexpr kiln::Vec2 kGreenHome{200, -380};
+    static constexpr kiln::Vec2 kTissueHome{350, 91};
+    static constexpr kiln::Vec2 kBrushHome{465, 91};
+    static constexpr kiln::Vec2 kDrillHome{580, 91};
+    static constexpr kiln::Vec2 kBracesHome{699, 91};
+    static constexpr kiln::Vec2 kBracesFitted{390, 401};
+    // The green and cavity rewards, and the brushing one.
+    static constexpr kiln::Vec2 kRewardPoint{381, 415};
+    static constexpr kiln::Vec2 kBrushRewardPoint{381, 450};
+    // Above this design y the green remover stays where it is.
+    static constexpr float kGreenTopLimit = 767.0f;
+
+    // Scene state.
+    int greenHeld = 0;
+    int tissueHeld = 0;
+    int brushHeld = 0;
+    int drillHeld = 0;
+    // 0 idle, 1 braces offered or held, 2 braces fitted.
+    int bracesState = 0;
+    // 1 until the brushing reward has fired, then 2.
+    int brushDone = 1;
+    int foamStarted = 0;
+    int sneezePending = 1;
+    int flinchDone = 0;
+
+    // Scene nodes (children of faceLayer or of the scene).
+    std::array<QELImage*, kTeeth> teeth{};
+    std::array<QELImage*, kTeeth> greenStains{};
+    std::array<QELImage*, kTeeth> yellowStains{};
+    std::array<QELImage*, kCavities> cavities{};
+    std::array<QELImage*, kFoamSprites> foam{};
+    QELImage* lipsBack = nullptr;
+    QELImage* upperLip1 = nullptr;
+    QELImage* upperLip2 = nullptr;
+    QELImage* lipsSideView = nullptr;
+    QELImage* greenRemover = nullptr;
+    QELImage* toolProbe = nullptr;
+    QELImage* tissue = nullptr;
+    QELImage* noseDrop = nullptr;
+    QELImage* brush = nullptr;
+    QELImage* drill = nullptr;
+    QELImage* fittedBraces = nullptr;
+    QELImage* heldBraces = nullptr;
+    QELParticle* bracesSparkle = nullptr;
+    // Made on the first brush move.
+    QELParticle* foamParticle = nullptr;
+
+    const char* typeName() const override { return "Teeth_View"; }
+
+protected:
+    Teeth_View() = default;
+    bool init() override;
+
+    void flinchSceneParts() override;
+    void relaxSceneParts() override;
+    bool returnToolFromState(std::size_t index, int state) override;
+
+private:
+    void defineTools();
+    void buildTeeth();
+    void buildToolSprites();
+    void buildFoam();
+    // Foam items 0-22 far off screen.
+    void parkFoam();
+    // Green remover and drill: wipe `overlays` under the probe, loop `loop`, crumbs of
+    // `crumbImage`; the reward bursts at kRewardPoint when the last one is gone.
+    template <std::size_t N>
+    void wipeOverlays(std::array<QELImage*, N>& overlays, std::size_t loop, const char* crumbImage);
+    // A crumb thrown from `from` down off the screen.
+    void throwCrumb(const char* image, kiln::Vec2 from);
+    // An eye under the probe closes 0.1 s later; an eye off it opens at once.
+    void eyesUnderProbe();
+    void moveGreenRemover();
+    void moveTissue();
+    void moveBrush();
+    void moveBraces();
+    void moveDrill();
+    kiln::Vec2 cavityPoint(std::size_t k) const;
+};

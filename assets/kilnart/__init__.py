@@ -1,0 +1,1 @@
+"""Drawing, synthesis and file-writing routines of the placeholder asset pack."""

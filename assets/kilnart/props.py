@@ -1,0 +1,497 @@
+"""Tools: remover, tissue, brush, drill, braces, sprays, syringe, laser, thermometer and more.
+
+Every tool's working tip is drawn at the pixel its probe offset points to (the manifest gives
+those pixels), so what the child sees touching a target is what the game tests.
+"""
+
+import math
+
+from .canvas import Canvas, alpha, darker, lighter
+from .palette import METAL, OUTLINE, SLIME, WHITE
+from .registry import recipe
+from .scenery import handpiece
+
+PLASTIC_BLUE = (80, 170, 250, 255)
+PINK = (255, 120, 170, 255)
+RED = (235, 60, 70, 255)
+
+
+def _cv(a, ss=3):
+    return Canvas(a.size[0], a.size[1], ss)
+
+
+def stick(cv, x0, y0, x1, y1, width, fill, outline=OUTLINE):
+    """A rounded bar from (x0, y0) to (x1, y1)."""
+    cv.line([(x0, y0), (x1, y1)], outline, width + 5)
+    cv.line([(x0, y0), (x1, y1)], fill, width)
+
+
+def _grip(cv, x, y, col):
+    for k in range(-2, 3):
+        cv.line([(x - 12, y + 10 * k), (x + 12, y + 10 * k)], darker(col, 0.3), 3)
+
+
+@recipe("green_remover")
+def green_remover(a):
+    """A long suction wand; its green cup (the working end) is at pixel (130, 30), the grip at
+    (120, 110), the handle runs down off the screen."""
+    w, h = a.size
+    cv = _cv(a, 2)
+    handle = (90, 200, 110, 255)
+    stick(cv, 126, 60, 90, h - 20, 26, handle)
+    stick(cv, 128, 40, 124, 110, 14, METAL)
+    _grip(cv, 118, 120, handle)
+    squeeze = 4 if a.p["frame"] == 2 else 0
+    cv.ellipse(130, 30, 30 - squeeze, 20 + squeeze / 2, fill=SLIME, outline=darker(SLIME, 0.45),
+               width=4)
+    cv.ellipse(124, 24, 10, 6, fill=lighter(SLIME, 0.6))
+    if a.p["frame"] == 2:
+        for dx, dy in ((-34, 10), (36, 6), (0, -22)):
+            cv.circle(130 + dx, 30 + dy, 5, fill=SLIME)
+    return cv.finish()
+
+
+@recipe("probe")
+def probe(a):
+    w, h = a.size
+    cv = _cv(a, 4)
+    cv.circle(w / 2, h / 2, w / 2 - 1, fill=(20, 20, 20, 255))
+    return cv.finish()
+
+
+@recipe("tissue")
+def tissue(a):
+    w, h = a.size
+    cv = _cv(a)
+    cv.poly([(12, 30), (60, 14), (108, 28), (104, 100), (16, 102)], fill=WHITE,
+            outline=(150, 190, 230, 255), width=4)
+    cv.poly([(36, 30), (60, 4), (84, 30), (70, 52), (50, 52)], fill=(245, 250, 255, 255),
+            outline=(150, 190, 230, 255), width=3)
+    for x in (40, 60, 80):
+        cv.line([(x, 60), (x + 4, 92)], (200, 220, 245, 255), 3)
+    cv.heart(60, 78, 10, fill=(255, 170, 200, 255))
+    return cv.finish()
+
+
+@recipe("nose_drop")
+def nose_drop(a):
+    """A drop hanging from its top edge (anchor at the top middle)."""
+    w, h = a.size
+    cv = _cv(a, 4)
+    green = (170, 230, 120, 235)
+    pts = [(w / 2 - 4, 0), (w / 2 + 4, 0)] + cv.ellipse_pts(w / 2, h - w / 2 - 1, w / 2 - 2,
+                                                             w / 2 - 2, 0, 0, 180, n=20)
+    cv.poly(pts, fill=green, outline=darker(green, 0.35), width=2)
+    cv.ellipse(w / 2 - 4, h - w / 2 - 4, 3.5, 5, fill=(240, 255, 230, 230))
+    return cv.finish()
+
+
+@recipe("brush")
+def brush(a):
+    """A toothbrush: bristles at pixel (95, 40), the handle down to the lower left."""
+    w, h = a.size
+    cv = _cv(a)
+    stick(cv, 95, 56, 40, h - 16, 22, PLASTIC_BLUE)
+    cv.circle(44, h - 40, 8, fill=lighter(PLASTIC_BLUE, 0.5))
+    cv.push(95, 48, rot=math.degrees(math.atan2(55, -(h - 72))) + 180)
+    cv.rrect(-17, -28, 17, 22, 10, fill=PLASTIC_BLUE, outline=OUTLINE, width=3)
+    cv.pop()
+    for k in range(4):
+        for j in range(2):
+            x = 82 + 9 * k
+            cv.rrect(x - 3.5, 22 + 14 * j, x + 3.5, 34 + 14 * j, 3, fill=WHITE,
+                     outline=(150, 200, 240, 255), width=1.5)
+    cv.ellipse(95, 40, 16, 8, fill=(230, 250, 255, 180))
+    return cv.finish()
+
+
+@recipe("drill")
+def drill(a):
+    """A dental drill; the bur's tip is at pixel (145, 20)."""
+    cv = _cv(a)
+    handpiece(cv, 20, 155, 128, 48, 38)
+    cv.line([(130, 40), (145, 20)], (170, 175, 190, 255), 6)
+    cv.circle(145, 20, 4, fill=(120, 125, 140, 255))
+    spin = (255, 200, 60, 255)
+    if a.p["frame"] == 1:
+        cv.arc(137, 30, 14, 6, 200, 340, spin, 3, rot=-52)
+    else:
+        cv.arc(137, 30, 14, 6, 20, 160, spin, 3, rot=-52)
+    return cv.finish()
+
+
+@recipe("braces")
+def braces(a):
+    """Two rows of brackets on a wire: the upper row over the upper teeth (design y ~429),
+    the lower row over the lower teeth (~375); fitted at (390, 401)."""
+    w, h = a.size
+    cv = _cv(a)
+    wire = (150, 160, 180, 255)
+    for y, xs in ((27, (20, 48, 80, 104, 122, 136)), (81, (36, 52, 72, 92, 114, 132))):
+        cv.line([(8, y + 4), (w / 2, y), (w - 8, y + 4)], wire, 4)
+        for x in xs:
+            cv.rrect(x - 7, y - 7, x + 7, y + 7, 3, fill=METAL, outline=(110, 120, 140, 255),
+                     width=2)
+            cv.circle(x, y, 2.5, fill=(255, 120, 170, 255))
+    return cv.finish()
+
+
+@recipe("bubble")
+def bubble(a):
+    w, h = a.size
+    cv = _cv(a)
+    cv.circle(w / 2, h / 2, w / 2 - 3, fill=(220, 240, 255, 110), outline=(255, 255, 255, 240),
+              width=3)
+    cv.arc(w / 2, h / 2, w / 2 - 10, w / 2 - 10, 200, 260, (255, 255, 255, 255), 4)
+    cv.circle(w * 0.68, h * 0.68, 4, fill=(255, 255, 255, 200))
+    return cv.finish()
+
+
+@recipe("crumb")
+def crumb(a):
+    w, h = a.size
+    cv = _cv(a, 4)
+    col = SLIME if a.p["color"] == "green" else (35, 30, 30, 255)
+    pts = []
+    for i in range(9):
+        t = 2 * math.pi * i / 9
+        k = 0.75 + 0.25 * math.sin(3 * t + 1)
+        pts.append((w / 2 + (w / 2 - 1) * k * math.cos(t), h / 2 + (h / 2 - 1) * k * math.sin(t)))
+    cv.poly(pts, fill=col)
+    cv.circle(w * 0.4, h * 0.38, w * 0.12, fill=alpha(lighter(col, 0.5), 200))
+    return cv.finish()
+
+
+@recipe("ice")
+def ice(a):
+    w, h = a.size
+    cv = _cv(a)
+    blue = (190, 235, 255, 235)
+    cv.poly([(14, 30), (50, 8), (92, 24), (88, 72), (52, 86), (10, 70)], fill=blue,
+            outline=(90, 170, 230, 255), width=4)
+    cv.poly([(14, 30), (50, 8), (92, 24), (54, 42)], fill=(230, 250, 255, 240))
+    cv.line([(54, 42), (52, 86)], (120, 190, 240, 255), 3)
+    cv.line([(22, 48), (34, 40)], WHITE, 4)
+    return cv.finish()
+
+
+@recipe("water_sprayer")
+def water_sprayer(a):
+    """A shower head whose spout is at pixel (40, 30); its hose trails to the lower right."""
+    w, h = a.size
+    cv = _cv(a, 2)
+    hose = (170, 180, 200, 255)
+    pts = [(150, 170)]
+    for i in range(1, 41):
+        t = i / 40
+        pts.append((150 + 600 * t, 170 + 270 * t - 120 * math.sin(math.pi * t)))
+    cv.line(pts, OUTLINE, 20)
+    cv.line(pts, hose, 14)
+    stick(cv, 150, 170, 80, 80, 30, PLASTIC_BLUE)
+    cv.push(60, 55, rot=-40)
+    cv.ellipse(0, 0, 46, 30, fill=METAL, outline=OUTLINE, width=4)
+    for k in range(-2, 3):
+        cv.circle(10 * k, -18, 3, fill=(60, 130, 220, 255))
+    cv.pop()
+    cv.circle(40, 30, 6, fill=(80, 160, 240, 255))
+    return cv.finish()
+
+
+@recipe("water_dryer")
+def water_dryer(a):
+    """A hair dryer standing upright: the nozzle at the top, the handle at the bottom."""
+    w, h = a.size
+    cv = _cv(a)
+    body = (255, 150, 190, 255)
+    cv.rrect(w / 2 - 34, 150, w / 2 + 34, h - 14, 26, fill=darker(body, 0.1), outline=OUTLINE,
+             width=4)
+    cv.circle(w / 2, 150, 90, fill=body, outline=OUTLINE, width=5)
+    cv.circle(w / 2, 150, 46, fill=lighter(body, 0.4), outline=darker(body, 0.3), width=4)
+    cv.rrect(w / 2 - 40, 8, w / 2 + 40, 80, 10, fill=body, outline=OUTLINE, width=4)
+    cv.rrect(w / 2 - 46, 4, w / 2 + 46, 20, 6, fill=darker(body, 0.2), outline=OUTLINE, width=3)
+    for k in range(3):
+        cv.arc(w / 2, 150, 18 + 10 * k, 18 + 10 * k, 200, 340, (255, 255, 255, 180), 3)
+    cv.rrect(w / 2 - 10, h - 120, w / 2 + 10, h - 90, 4, fill=(110, 210, 90, 255))
+    return cv.finish()
+
+
+@recipe("injury_spray")
+def injury_spray(a):
+    """A first-aid spray can; the nozzle at pixel (180, 20)."""
+    w, h = a.size
+    cv = _cv(a)
+    cv.push(110, 150, rot=30)
+    cv.rrect(-44, -70, 44, 100, 20, fill=WHITE, outline=OUTLINE, width=4)
+    cv.rrect(-44, -20, 44, 40, 0, fill=RED)
+    cv.rrect(-9, -5, 9, 25, 2, fill=WHITE)
+    cv.rrect(-21, 1, 21, 19, 2, fill=WHITE)
+    cv.rrect(-26, -110, 26, -70, 10, fill=(90, 170, 250, 255), outline=OUTLINE, width=4)
+    cv.pop()
+    cv.line([(150, 48), (180, 20)], OUTLINE, 12)
+    cv.line([(150, 48), (180, 20)], METAL, 7)
+    return cv.finish()
+
+
+@recipe("spray_cloud")
+def spray_cloud(a):
+    w, h = a.size
+    cv = _cv(a)
+    for x, y, r in ((36, 52, 26), (60, 40, 30), (86, 50, 26), (60, 62, 24), (24, 40, 14),
+                    (100, 34, 14)):
+        cv.circle(x, y, r, fill=(255, 255, 255, 170))
+    return cv.finish()
+
+
+@recipe("fork")
+def fork(a):
+    """A fork stuck in the tongue: tines down (the anchor is at the bottom)."""
+    w, h = a.size
+    cv = _cv(a)
+    cv.rrect(w * 0.6 - 7, 4, w * 0.6 + 7, 80, 6, fill=METAL, outline=OUTLINE, width=3)
+    cv.poly([(w * 0.6 - 14, 78), (w * 0.6 + 14, 78), (w * 0.6 + 12, 96), (w * 0.6 - 12, 96)],
+            fill=METAL, outline=OUTLINE, width=3)
+    for dx in (-10, -3.5, 3.5, 10):
+        cv.line([(w * 0.6 + dx, 94), (w * 0.6 + dx, h - 4)], OUTLINE, 5)
+        cv.line([(w * 0.6 + dx, 94), (w * 0.6 + dx, h - 5)], METAL, 2.5)
+    return cv.finish()
+
+
+@recipe("fork_skin")
+def fork_skin(a):
+    """The sore bump the fork leaves on the tongue."""
+    w, h = a.size
+    cv = _cv(a)
+    cv.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, fill=(230, 80, 100, 230))
+    for dx in (-12, -4, 4, 12):
+        cv.circle(w / 2 + dx, h / 2, 2.5, fill=(150, 30, 50, 255))
+    return cv.finish()
+
+
+@recipe("scraper")
+def scraper(a):
+    """A tongue scraper; its loop's edge (the working end) is at pixel (25, 20)."""
+    w, h = a.size
+    cv = _cv(a)
+    col = (110, 210, 200, 255)
+    stick(cv, 48, 60, 120, h - 20, 20, col)
+    _grip(cv, 104, h - 60, col)
+    cv.ellipse(38, 38, 24, 22, outline=OUTLINE, width=11)
+    cv.ellipse(38, 38, 24, 22, outline=METAL, width=6)
+    cv.circle(25, 20, 4, fill=(150, 160, 180, 255))
+    return cv.finish()
+
+
+@recipe("syringe")
+def syringe(a):
+    """Upright syringe, needle up with its tip at pixel (49, 14); frames 1-10 push the plunger
+    in and empty the barrel."""
+    w, h = a.size
+    cv = _cv(a)
+    f = (a.p["frame"] - 1) / 9
+    x = 49
+    cv.line([(x, 14), (x, 70)], OUTLINE, 5)
+    cv.line([(x, 14), (x, 70)], METAL, 2.5)
+    cv.rrect(x - 12, 66, x + 12, 84, 4, fill=METAL, outline=OUTLINE, width=3)
+    top, bot = 82, 252
+    cv.rrect(x - 26, top, x + 26, bot, 8, fill=(235, 245, 255, 200), outline=OUTLINE, width=4)
+    level = top + 6 + (bot - top - 12) * f
+    cv.rrect(x - 21, level, x + 21, bot - 6, 5, fill=(120, 200, 255, 230))
+    for k in range(1, 6):
+        y = top + k * (bot - top) / 6
+        cv.line([(x + 10, y), (x + 24, y)], (120, 130, 150, 255), 2)
+    cv.rrect(x - 38, bot - 6, x + 38, bot + 8, 5, fill=WHITE, outline=OUTLINE, width=3)
+    plunger = level - 6
+    cv.rrect(x - 20, plunger, x + 20, plunger + 8, 3, fill=(90, 90, 110, 255))
+    rod_end = plunger + (h - 30 - top - 6)
+    rod_end = min(rod_end, h - 16)
+    cv.rrect(x - 6, plunger + 4, x + 6, rod_end, 2, fill=WHITE, outline=OUTLINE, width=3)
+    cv.rrect(x - 30, rod_end - 4, x + 30, rod_end + 10, 5, fill=PINK, outline=OUTLINE, width=3)
+    return cv.finish()
+
+
+@recipe("shock_wand")
+def shock_wand(a):
+    """A zapper wand with its tip at pixel (50, 20); frame 2 sparks."""
+    w, h = a.size
+    cv = _cv(a)
+    col = (255, 200, 60, 255)
+    cv.rrect(30, 80, 70, h - 10, 16, fill=(80, 90, 120, 255), outline=OUTLINE, width=4)
+    _grip(cv, 50, 170, (80, 90, 120, 255))
+    cv.rrect(40, 30, 60, 84, 6, fill=METAL, outline=OUTLINE, width=3)
+    cv.circle(50, 22, 10, fill=col, outline=OUTLINE, width=3)
+    if a.p["frame"] == 2:
+        for t in range(6):
+            ang = math.radians(60 * t)
+            x1, y1 = 50 + 30 * math.cos(ang), 22 + 18 * math.sin(ang)
+            xm, ym = 50 + 18 * math.cos(ang + 0.3), 22 + 10 * math.sin(ang + 0.3)
+            cv.line([(50, 22), (xm, ym), (x1, y1)], (120, 220, 255, 255), 3)
+    cv.poly([(44, 120), (56, 120), (48, 136), (58, 136), (42, 160), (48, 140), (40, 140)],
+            fill=col)
+    return cv.finish()
+
+
+@recipe("bug_spray")
+def bug_spray(a):
+    """A germ-killer can; the nozzle at pixel (60, 15)."""
+    w, h = a.size
+    cv = _cv(a)
+    green = (110, 200, 80, 255)
+    cv.rrect(14, 70, w - 14, h - 8, 18, fill=green, outline=OUTLINE, width=4)
+    cv.rrect(30, 36, w - 30, 74, 8, fill=METAL, outline=OUTLINE, width=4)
+    cv.rrect(48, 12, 72, 40, 5, fill=RED, outline=OUTLINE, width=3)
+    cv.circle(60, 15, 4, fill=OUTLINE)
+    # A crossed-out germ on the label.
+    cv.circle(60, 170, 30, fill=(255, 255, 255, 255), outline=OUTLINE, width=3)
+    cv.circle(60, 170, 16, fill=(160, 90, 200, 255))
+    for t in range(8):
+        ang = math.radians(45 * t)
+        cv.line([(60 + 16 * math.cos(ang), 170 + 16 * math.sin(ang)),
+                 (60 + 23 * math.cos(ang), 170 + 23 * math.sin(ang))], (160, 90, 200, 255), 3)
+    cv.line([(40, 150), (80, 190)], RED, 6)
+    return cv.finish()
+
+
+@recipe("laser_pen")
+def laser_pen(a):
+    """A long laser pen: the emitter at pixel (60, 20), the finger's grip at (90, 120)."""
+    w, h = a.size
+    cv = _cv(a, 2)
+    body = (90, 100, 140, 255)
+    stick(cv, 62, 40, 100, h - 30, 30, body)
+    cv.rrect(74, 100, 106, 140, 10, fill=(255, 120, 170, 255), outline=OUTLINE, width=3)
+    stick(cv, 60, 24, 62, 46, 20, METAL)
+    cv.circle(60, 20, 7, fill=(255, 60, 60, 255), outline=OUTLINE, width=2)
+    return cv.finish()
+
+
+@recipe("laser_glow")
+def laser_glow(a):
+    w, h = a.size
+    cv = _cv(a)
+    big = 1.0 if a.p["frame"] == 1 else 0.8
+    for k in range(6, 0, -1):
+        cv.circle(w / 2, h / 2, big * (w / 2 - 2) * k / 6, fill=(255, 60 + 25 * (6 - k), 60,
+                                                               int(40 + 30 * (6 - k))))
+    cv.circle(w / 2, h / 2, 8, fill=WHITE)
+    return cv.finish()
+
+
+@recipe("mouth_spray")
+def mouth_spray(a):
+    """A mouth-freshener pump bottle; the nozzle at pixel (55, 20)."""
+    w, h = a.size
+    cv = _cv(a)
+    mint = (110, 220, 200, 255)
+    cv.rrect(14, 90, w - 14, h - 8, 22, fill=mint, outline=OUTLINE, width=4)
+    cv.rrect(36, 50, w - 36, 92, 6, fill=WHITE, outline=OUTLINE, width=3)
+    cv.rrect(40, 14, 70, 52, 6, fill=PLASTIC_BLUE, outline=OUTLINE, width=3)
+    cv.circle(55, 20, 4, fill=OUTLINE)
+    for x, y in ((40, 140), (70, 170), (48, 200)):
+        cv.circle(x, y, 8, fill=(220, 255, 245, 220))
+    return cv.finish()
+
+
+@recipe("thermometer")
+def thermometer(a):
+    """Upright thermometer, its sensing tip at pixel (26, 17); frames 1-10 raise the red."""
+    w, h = a.size
+    cv = _cv(a)
+    f = (a.p["frame"] - 1) / 9
+    cv.rrect(12, 8, 40, h - 40, 14, fill=(245, 250, 255, 255), outline=OUTLINE, width=4)
+    cv.circle(26, 17, 7, fill=(150, 160, 180, 255))
+    cv.rrect(10, h - 110, 42, h - 6, 14, fill=(90, 170, 250, 255), outline=OUTLINE, width=4)
+    for k in range(1, 10):
+        y = 30 + k * 20
+        cv.line([(32, y), (38, y)], (120, 130, 150, 255), 2)
+    top = (h - 120) - f * (h - 160)
+    cv.rrect(22, top, 30, h - 112, 4, fill=RED)
+    cv.circle(26, h - 112, 9, fill=RED)
+    return cv.finish()
+
+
+@recipe("soft_dot")
+def soft_dot(a):
+    w, h = a.size
+    cv = _cv(a)
+    for k in range(5, 0, -1):
+        cv.circle(w / 2, h / 2, (w / 2 - 1) * k / 5, fill=(255, 255, 255, int(255 * (6 - k) / 5)))
+    return cv.finish()
+
+
+@recipe("knife")
+def knife(a):
+    """A round-tipped plastic knife; frame 2 is tilted for the cutting wobble."""
+    w, h = a.size
+    cv = _cv(a)
+    cv.push(w / 2, h / 2, rot=0 if a.p["frame"] == 1 else 12)
+    cv.rrect(-12, 10, 12, 80, 10, fill=(255, 200, 60, 255), outline=OUTLINE, width=3)
+    pts = [(-10, 10), (10, 10), (10, -60)] + cv.ellipse_pts(0, -60, 10, 18, 0, 0, -180, n=12)
+    cv.poly(pts, fill=(230, 235, 245, 255), outline=OUTLINE, width=3)
+    cv.pop()
+    return cv.finish()
+
+
+@recipe("p5_laser")
+def p5_laser(a):
+    """The fifth scene's laser: held at pixel (60, 40), the emitter at (95, 5), the body at 45
+    degrees down to the lower left."""
+    cv = _cv(a)
+    stick(cv, 88, 12, 16, 84, 22, (90, 100, 140, 255))
+    cv.circle(60, 40, 12, fill=(255, 120, 170, 255), outline=OUTLINE, width=3)
+    cv.circle(95, 5, 5, fill=(255, 60, 60, 255))
+    return cv.finish()
+
+
+@recipe("p5_laser_light")
+def p5_laser_light(a):
+    """The beam from the emitter (pixel (1, 144)) to its bright spot at (96, 49)."""
+    cv = _cv(a)
+    k = 1.0 if a.p["frame"] == 1 else 0.75
+    cv.line([(1, 144), (96, 49)], (255, 80, 80, 150), 10 * k)
+    cv.line([(1, 144), (96, 49)], (255, 230, 230, 255), 3)
+    for r, al in ((40, 60), (28, 110), (16, 200)):
+        cv.circle(96, 49, r * k, fill=(255, 70, 70, al))
+    cv.circle(96, 49, 7, fill=WHITE)
+    return cv.finish()
+
+
+@recipe("bug_drill")
+def bug_drill(a):
+    """A little pointed drill for bugs; its bit spins over frames 1-4."""
+    w, h = a.size
+    cv = _cv(a)
+    body = (255, 170, 60, 255)
+    cv.rrect(36, 70, 94, h - 10, 20, fill=body, outline=OUTLINE, width=4)
+    cv.rrect(50, 40, 80, 74, 6, fill=METAL, outline=OUTLINE, width=3)
+    cv.poly([(52, 42), (78, 42), (65, 6)], fill=(200, 205, 220, 255), outline=OUTLINE, width=3)
+    f = a.p["frame"]
+    for k in range(3):
+        y = 14 + 9 * k + 2 * (f % 2)
+        cv.line([(65 - (9 - 3 * k) + f, y), (65 + (9 - 3 * k) - f, y + 5)], OUTLINE, 2)
+    cv.circle(65, 120, 14, fill=lighter(body, 0.5))
+    return cv.finish()
+
+
+@recipe("cotton_stick")
+def cotton_stick(a):
+    w, h = a.size
+    cv = _cv(a)
+    cv.rrect(w / 2 - 5, 30, w / 2 + 5, h - 10, 4, fill=(255, 200, 220, 255), outline=OUTLINE,
+             width=2)
+    cv.ellipse(w / 2, 26, 16, 24, fill=WHITE, outline=(200, 200, 210, 255), width=3)
+    return cv.finish()
+
+
+@recipe("tube")
+def tube(a):
+    """A cream tube, cap up (the cream comes out at the top)."""
+    w, h = a.size
+    cv = _cv(a)
+    col = (255, 255, 255, 255)
+    cv.poly([(20, h - 20), (w - 20, h - 20), (w - 30, 50), (30, 50)], fill=col, outline=OUTLINE,
+            width=4)
+    cv.rrect(16, h - 30, w - 16, h - 8, 4, fill=(200, 205, 220, 255), outline=OUTLINE, width=3)
+    cv.rrect(40, 20, w - 40, 54, 6, fill=PINK, outline=OUTLINE, width=3)
+    cv.rrect(28, 90, w - 28, 140, 8, fill=(120, 200, 255, 255))
+    cv.text(w / 2, 115, "+", 36, stroke=None)
+    return cv.finish()

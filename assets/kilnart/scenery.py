@@ -1,0 +1,504 @@
+"""Backgrounds, front-end pictures, icons, buttons, tray and hint boards, panels."""
+
+import math
+
+from PIL import Image
+
+from .canvas import Canvas, alpha, darker, fit_icon, lighter, mix, silhouette
+from .palette import OUTLINE, SKY, TOOTH, TOOTH_EDGE, WHITE
+from .registry import image, recipe, rng
+
+CANDY = ((255, 120, 160, 255), (255, 200, 60, 255), (110, 210, 120, 255), (90, 180, 250, 255),
+         (180, 130, 240, 255), (255, 150, 80, 255))
+
+
+def _cv(a, ss=3):
+    return Canvas(a.size[0], a.size[1], ss)
+
+
+def _happy_tooth(cv, cx, cy, r, face=True):
+    """A smiling tooth mascot of half-width r centred on (cx, cy) (y-down pixels)."""
+    pts = [(cx - r, cy - 0.4 * r)]
+    pts += cv.ellipse_pts(cx - 0.5 * r, cy - 0.55 * r, 0.5 * r, 0.55 * r, 0, 180, 360, n=20)
+    pts += cv.ellipse_pts(cx + 0.5 * r, cy - 0.55 * r, 0.5 * r, 0.55 * r, 0, 180, 360, n=20)
+    pts += [(cx + r, cy - 0.4 * r), (cx + 0.8 * r, cy + 0.9 * r), (cx + 0.55 * r, cy + 1.2 * r),
+            (cx + 0.3 * r, cy + 0.95 * r), (cx, cy + 0.5 * r), (cx - 0.3 * r, cy + 0.95 * r),
+            (cx - 0.55 * r, cy + 1.2 * r), (cx - 0.8 * r, cy + 0.9 * r)]
+    cv.poly(pts, fill=TOOTH, outline=TOOTH_EDGE, width=max(2, r * 0.06))
+    if face:
+        for dx in (-0.35, 0.35):
+            cv.circle(cx + dx * r, cy - 0.35 * r, 0.1 * r, fill=(50, 35, 40, 255))
+        cv.arc(cx, cy - 0.05 * r, 0.3 * r, 0.2 * r, 20, 160, (200, 60, 80, 255), r * 0.07)
+        for dx in (-0.55, 0.55):
+            cv.ellipse(cx + dx * r, cy - 0.05 * r, 0.12 * r, 0.07 * r, fill=(255, 150, 170, 200))
+
+
+def _confetti(cv, w, h, key, n=60, rmax=14):
+    r = rng("confetti", key)
+    for _ in range(n):
+        x, y = r.uniform(0, w), r.uniform(0, h)
+        col = alpha(r.choice(CANDY), 170)
+        k = r.random()
+        if k < 0.4:
+            cv.circle(x, y, r.uniform(4, rmax), fill=col)
+        elif k < 0.7:
+            cv.star(x, y, r.uniform(8, rmax + 6), r.uniform(4, 7), fill=col, rot=r.uniform(0, 90))
+        else:
+            cv.heart(x, y, r.uniform(7, rmax), fill=col)
+
+
+# ----- backgrounds ----------------------------------------------------------------------------
+@recipe("splash")
+def splash(a):
+    w, h = a.size
+    cv = _cv(a, 1)
+    cv.vgradient((120, 210, 255, 255), (255, 200, 230, 255))
+    _confetti(cv, w, h, "splash", 70)
+    cv.circle(w / 2, h * 0.42, 210, fill=(255, 255, 255, 120))
+    _happy_tooth(cv, w / 2, h * 0.4, 150)
+    cv.text(w / 2, h * 0.14, "Tuvrina", 88, fill=(255, 255, 255, 255), stroke=(230, 80, 130, 255))
+    return cv.finish()
+
+
+@recipe("main_bg")
+def main_bg(a):
+    w, h = a.size
+    cv = _cv(a, 1)
+    cv.vgradient(SKY, (200, 245, 210, 255))
+    r = rng("main_bg")
+    for _ in range(6):  # clouds
+        x, y = r.uniform(40, w - 40), r.uniform(40, 330)
+        for dx, rr in ((-40, 34), (0, 48), (42, 36)):
+            cv.circle(x + dx, y, rr, fill=(255, 255, 255, 220))
+    cv.ellipse(w / 2, h + 120, w * 0.9, 330, fill=(120, 210, 110, 255))
+    _confetti(cv, w, h, "main_bg", 40, 10)
+    return cv.finish()
+
+
+@recipe("room_bg")
+def room_bg(a):
+    """The surgery: pastel wall with tiles, a window and a lamp; floor at the bottom."""
+    w, h = a.size
+    cv = _cv(a, 1)
+    cv.vgradient((210, 240, 255, 255), (180, 225, 250, 255))
+    for y in range(0, h, 64):
+        cv.line([(0, y), (w, y)], (195, 225, 245, 255), 2)
+    for x in range(0, w, 64):
+        cv.line([(x, 0), (x, h)], (195, 225, 245, 255), 2)
+    cv.rrect(40, 80, 250, 330, 18, fill=(150, 215, 255, 255), outline=(255, 255, 255, 255),
+             width=14)
+    cv.line([(145, 80), (145, 330)], WHITE, 8)
+    cv.line([(40, 205), (250, 205)], WHITE, 8)
+    cv.circle(200, 130, 30, fill=(255, 230, 90, 255))
+    cv.ellipse(600, 60, 120, 40, fill=(255, 250, 210, 255), outline=(200, 200, 210, 255), width=6)
+    cv.line([(600, 0), (600, 22)], (200, 200, 210, 255), 8)
+    cv.rrect(0, h - 140, w, h, 0, fill=(170, 200, 230, 255))
+    _happy_tooth(cv, 660, 300, 46)
+    return cv.finish()
+
+
+@recipe("level_panel")
+def level_panel(a):
+    w, h = a.size
+    cv = _cv(a, 1)
+    cv.vgradient((255, 225, 240, 255), (200, 235, 255, 255))
+    _confetti(cv, w, h, "level", 50, 10)
+    cv.rrect(30, 140, w - 30, h - 60, 40, fill=(255, 255, 255, 150),
+             outline=(255, 140, 190, 255), width=10)
+    cv.text(w / 2, 90, "Who is next?", 56, fill=(255, 255, 255, 255), stroke=(90, 150, 230, 255))
+    return cv.finish()
+
+
+@recipe("board_bg")
+def board_bg(a):
+    """Opaque board behind the plaster design (it hides strokes off the plaster)."""
+    w, h = a.size
+    cv = _cv(a, 1)
+    cv.vgradient((255, 240, 210, 255), (250, 220, 180, 255))
+    for y in range(0, h, 48):
+        cv.line([(0, y), (w, y)], (240, 215, 175, 255), 3)
+    cv.rrect(40, 520, w - 40, 960, 30, fill=(255, 250, 240, 255), outline=(200, 150, 100, 255),
+             width=8)
+    return cv.finish()
+
+
+@recipe("phase5_bg")
+def phase5_bg(a):
+    w, h = a.size
+    cv = _cv(a, 1)
+    cv.vgradient((255, 220, 200, 255), (240, 150, 160, 255))
+    r = rng("phase5")
+    for _ in range(40):
+        cv.circle(r.uniform(0, w), r.uniform(0, h), r.uniform(8, 30), fill=(255, 180, 190, 120))
+    cv.ellipse(w / 2, h * 0.5, w * 0.45, h * 0.36, fill=(230, 110, 130, 160))
+    return cv.finish()
+
+
+@recipe("dim_backdrop")
+def dim_backdrop(a):
+    cv = _cv(a, 1)
+    cv.rrect(0, 0, a.size[0], a.size[1], 0, fill=(20, 20, 50, 150))
+    return cv.finish()
+
+
+# ----- front-end pieces -----------------------------------------------------------------------
+@recipe("play_portrait")
+def play_portrait(a):
+    w, h = a.size
+    cv = _cv(a)
+    cv.rrect(6, 6, w - 6, h - 6, h / 2 - 6, fill=(110, 210, 90, 255), outline=(40, 130, 40, 255),
+             width=6)
+    cv.poly([(30, 34), (30, h - 34), (70, h / 2)], fill=WHITE)
+    cv.text(w / 2 + 22, h / 2, "PLAY", 46, stroke=(40, 130, 40, 255))
+    return cv.finish()
+
+
+@recipe("title")
+def title(a):
+    w, h = a.size
+    cv = _cv(a)
+    cv.rrect(8, 30, w - 8, h - 20, 60, fill=(255, 255, 255, 200), outline=(255, 120, 170, 255),
+             width=8)
+    cv.text(w / 2 + 40, h / 2 - 22, "Tuvrina", 92, fill=(255, 110, 160, 255),
+            stroke=(255, 255, 255, 255))
+    cv.text(w / 2 + 40, h / 2 + 62, "little mouth doctor", 34, fill=(80, 150, 230, 255),
+            stroke=(255, 255, 255, 255))
+    _happy_tooth(cv, 86, h / 2 - 10, 52)
+    return cv.finish()
+
+
+@recipe("play_round")
+def play_round(a):
+    w, h = a.size
+    cv = _cv(a)
+    cv.circle(w / 2, h / 2, w / 2 - 6, fill=(110, 210, 90, 255), outline=(40, 130, 40, 255),
+              width=8)
+    cv.circle(w / 2 - 18, h / 2 - 24, w / 2 - 50, fill=(170, 235, 150, 160))
+    cv.poly([(w * 0.38, h * 0.27), (w * 0.38, h * 0.73), (w * 0.75, h / 2)], fill=WHITE,
+            outline=(40, 130, 40, 255), width=5)
+    return cv.finish()
+
+
+def handpiece(cv, x0, y0, x1, y1, thick, body=(240, 240, 250, 255), tip=(200, 210, 225, 255)):
+    """A dental handpiece from its back end (x0, y0) to its head (x1, y1); returns the head's
+    direction."""
+    dx, dy = x1 - x0, y1 - y0
+    n = math.hypot(dx, dy)
+    ux, uy = dx / n, dy / n
+    px, py = -uy, ux
+    t = thick / 2
+    pts = [(x0 + px * t, y0 + py * t), (x1 + px * t * 0.6, y1 + py * t * 0.6),
+           (x1 - px * t * 0.6, y1 - py * t * 0.6), (x0 - px * t, y0 - py * t)]
+    cv.poly(pts, fill=body, outline=OUTLINE, width=3)
+    for k in (0.2, 0.3):
+        bx, by = x0 + dx * k, y0 + dy * k
+        cv.line([(bx + px * t, by + py * t), (bx - px * t, by - py * t)], (90, 170, 255, 255),
+                max(3, thick * 0.18))
+    cv.circle(x1, y1, thick * 0.55, fill=tip, outline=OUTLINE, width=3)
+    return ux, uy
+
+
+@recipe("title_drill")
+def title_drill(a):
+    w, h = a.size
+    cv = _cv(a)
+    ux, uy = handpiece(cv, 20, 150, 230, 70, 46)
+    tip = (230 + ux * 30 + 10, 70 + uy * 30 + 24)
+    cv.line([(236, 84), tip], (160, 170, 190, 255), 8)
+    if a.p["frame"] == 2:
+        for k in range(3):
+            cv.arc(tip[0], tip[1], 20 + 10 * k, 14 + 8 * k, 200, 340, (255, 200, 60, 255), 4)
+    else:
+        for k in range(3):
+            cv.arc(tip[0], tip[1], 20 + 10 * k, 14 + 8 * k, 20, 160, (255, 200, 60, 255), 4)
+    _happy_tooth(cv, 262, 150, 26)
+    return cv.finish()
+
+
+def _round_icon(cv, w, h, fill):
+    cv.circle(w / 2, h / 2, w / 2 - 4, fill=fill, outline=darker(fill, 0.4), width=5)
+    cv.circle(w / 2 - w * 0.12, h / 2 - h * 0.14, w * 0.24, fill=alpha(lighter(fill, 0.6), 120))
+
+
+@recipe("icon_sound")
+def icon_sound(a):
+    w, h = a.size
+    cv = _cv(a)
+    _round_icon(cv, w, h, (255, 190, 50, 255) if a.p["on"] else (170, 170, 180, 255))
+    cx, cy = w / 2 - 8, h / 2
+    cv.poly([(cx - 20, cy - 10), (cx - 8, cy - 10), (cx + 8, cy - 24), (cx + 8, cy + 24),
+             (cx - 8, cy + 10), (cx - 20, cy + 10)], fill=WHITE)
+    if a.p["on"]:
+        for r in (12, 22):
+            cv.arc(cx + 10, cy, r, r, -50, 50, WHITE, 5)
+    else:
+        cv.line([(cx + 14, cy - 14), (cx + 32, cy + 14)], (230, 40, 40, 255), 7)
+        cv.line([(cx + 32, cy - 14), (cx + 14, cy + 14)], (230, 40, 40, 255), 7)
+    return cv.finish()
+
+
+@recipe("icon_share")
+def icon_share(a):
+    w, h = a.size
+    cv = _cv(a)
+    _round_icon(cv, w, h, (80, 170, 250, 255))
+    p = ((w * 0.64, h * 0.3), (w * 0.34, h * 0.5), (w * 0.64, h * 0.7))
+    cv.line([p[0], p[1], p[2]], WHITE, 5)
+    for x, y in p:
+        cv.circle(x, y, 9, fill=WHITE)
+    return cv.finish()
+
+
+@recipe("icon_home")
+def icon_home(a):
+    w, h = a.size
+    cv = _cv(a)
+    _round_icon(cv, w, h, (255, 130, 170, 255))
+    cv.poly([(w * 0.5, h * 0.22), (w * 0.8, h * 0.5), (w * 0.2, h * 0.5)], fill=WHITE)
+    cv.rrect(w * 0.3, h * 0.48, w * 0.7, h * 0.76, 4, fill=WHITE)
+    cv.rrect(w * 0.44, h * 0.58, w * 0.56, h * 0.76, 3, fill=(255, 130, 170, 255))
+    return cv.finish()
+
+
+@recipe("icon_next")
+def icon_next(a):
+    w, h = a.size
+    cv = _cv(a)
+    _round_icon(cv, w, h, (110, 210, 90, 255))
+    cv.poly([(w * 0.3, h * 0.42), (w * 0.52, h * 0.42), (w * 0.52, h * 0.28), (w * 0.76, h * 0.5),
+             (w * 0.52, h * 0.72), (w * 0.52, h * 0.58), (w * 0.3, h * 0.58)], fill=WHITE)
+    return cv.finish()
+
+
+@recipe("icon_menu")
+def icon_menu(a):
+    w, h = a.size
+    cv = _cv(a)
+    _round_icon(cv, w, h, (160, 110, 240, 255))
+    for i in range(3):
+        for j in range(3):
+            cv.rrect(w * (0.27 + 0.17 * i), h * (0.27 + 0.17 * j), w * (0.39 + 0.17 * i),
+                     h * (0.39 + 0.17 * j), 3, fill=WHITE)
+    return cv.finish()
+
+
+@recipe("icon_close")
+def icon_close(a):
+    w, h = a.size
+    cv = _cv(a)
+    _round_icon(cv, w, h, (240, 70, 80, 255))
+    cv.line([(w * 0.32, h * 0.32), (w * 0.68, h * 0.68)], WHITE, 9)
+    cv.line([(w * 0.68, h * 0.32), (w * 0.32, h * 0.68)], WHITE, 9)
+    return cv.finish()
+
+
+# ----- tray ------------------------------------------------------------------------------------
+@recipe("bag")
+def bag(a):
+    """The doctor's bag that opens the tool tray: closed, open, and the front flap alone."""
+    w, h = a.size
+    cv = _cv(a)
+    state = a.p["state"]
+    red, dark = (235, 70, 80, 255), (150, 30, 45, 255)
+    if state != "front":
+        cv.arc(w / 2, 30, 26, 22, 180, 360, (90, 60, 50, 255), 8)
+    if state == "open":
+        cv.poly([(14, 36), (w - 14, 36), (w - 4, 10), (4, 10)], fill=darker(red, 0.25),
+                outline=dark, width=4)
+        cv.rrect(26, 22, 46, 58, 4, fill=(200, 210, 225, 255))
+        cv.rrect(60, 18, 74, 58, 4, fill=(110, 200, 250, 255))
+    cv.rrect(8, 36, w - 8, h - 6, 16, fill=red, outline=dark, width=5)
+    cv.rrect(w / 2 - 18, h / 2 - 2, w / 2 + 18, h / 2 + 34, 4, fill=WHITE)
+    cv.rrect(w / 2 - 6, h / 2 - 14 + 2, w / 2 + 6, h / 2 + 46 - 2, 2, fill=WHITE)
+    cv.rrect(w / 2 - 5, h / 2 + 4, w / 2 + 5, h / 2 + 28, 1, fill=red)
+    cv.rrect(w / 2 - 12, h / 2 + 11, w / 2 + 12, h / 2 + 21, 1, fill=red)
+    if state == "closed":
+        cv.line([(12, 44), (w - 12, 44)], dark, 4)
+    return cv.finish()
+
+
+def _button_disc(cv, w, h, fill=(255, 255, 255, 255), ring=(90, 180, 250, 255)):
+    cv.circle(w / 2, h / 2 + 3, w / 2 - 4, fill=(40, 60, 110, 70))
+    cv.circle(w / 2, h / 2, w / 2 - 5, fill=fill, outline=ring, width=6)
+    cv.circle(w / 2, h / 2, w / 2 - 14, outline=alpha(ring, 90), width=3)
+
+
+@recipe("blank_button")
+def blank_button(a):
+    w, h = a.size
+    cv = _cv(a)
+    _button_disc(cv, w, h, fill=(235, 240, 250, 255), ring=(170, 185, 210, 255))
+    return cv.finish()
+
+
+@recipe("tray_button")
+def tray_button(a):
+    w, h = a.size
+    cv = _cv(a)
+    _button_disc(cv, w, h)
+    out = cv.finish()
+    icon = fit_icon(image(a.p["tool"]), w, h, margin=w * 0.2)
+    out.alpha_composite(icon)
+    return out
+
+
+@recipe("hint")
+def hint(a):
+    """A hint board: the tool, an arrow, and the target it is used on."""
+    w, h = a.size
+    cv = _cv(a)
+    cv.line([(w / 2, 0), (w * 0.2, 16)], (150, 110, 70, 255), 4)
+    cv.line([(w / 2, 0), (w * 0.8, 16)], (150, 110, 70, 255), 4)
+    cv.circle(w / 2, 3, 4, fill=(150, 110, 70, 255))
+    cv.rrect(4, 14, w - 4, h - 4, 18, fill=(255, 250, 220, 255), outline=(240, 160, 60, 255),
+             width=6)
+    cv.poly([(w * 0.46, h * 0.5), (w * 0.56, h * 0.5), (w * 0.56, h * 0.42), (w * 0.66, h * 0.55),
+             (w * 0.56, h * 0.68), (w * 0.56, h * 0.6), (w * 0.46, h * 0.6)],
+            fill=(110, 200, 90, 255))
+    out = cv.finish()
+    tool = fit_icon(image(a.p["tool"]), int(w * 0.42), int(h * 0.7))
+    target = fit_icon(image(a.p["target"]), int(w * 0.34), int(h * 0.6))
+    out.alpha_composite(tool, (int(w * 0.05), int(h * 0.2)))
+    out.alpha_composite(target, (int(w * 0.62), int(h * 0.25)))
+    return out
+
+
+@recipe("ghost")
+def ghost(a):
+    """A pale outline of a tool, showing where it goes."""
+    src = image(a.p["of"])
+    out = silhouette(src, (255, 255, 255, 130))
+    edge = silhouette(src, (255, 255, 255, 255)).resize(src.size)
+    out.alpha_composite(Image.blend(Image.new("RGBA", src.size, (0, 0, 0, 0)), edge, 0.4))
+    return out
+
+
+# ----- panels ----------------------------------------------------------------------------------
+@recipe("popup_panel")
+def popup_panel(a):
+    w, h = a.size
+    cv = _cv(a, 2)
+    cv.rrect(10, 10, w - 10, h - 10, 50, fill=(255, 245, 225, 255), outline=(255, 150, 60, 255),
+             width=12)
+    cv.rrect(40, 40, w - 40, 120, 30, fill=(255, 190, 80, 255))
+    cv.text(w / 2, 80, "Yummy food!", 44, stroke=(220, 110, 30, 255))
+    return cv.finish()
+
+
+@recipe("bandage_plate")
+def bandage_plate(a):
+    w, h = a.size
+    cv = _cv(a, 2)
+    cv.rrect(8, 8, w - 8, h - 8, 50, fill=(250, 250, 255, 255), outline=(120, 180, 240, 255),
+             width=10)
+    cv.rrect(30, 30, w - 30, h - 30, 36, outline=(200, 225, 250, 255), width=5)
+    return cv.finish()
+
+
+@recipe("plate")
+def plate(a):
+    w, h = a.size
+    cv = _cv(a, 2)
+    cv.ellipse(w / 2, h / 2 + 8, w / 2 - 6, h / 2 - 14, fill=(60, 80, 120, 60))
+    cv.ellipse(w / 2, h / 2, w / 2 - 6, h / 2 - 14, fill=(255, 255, 255, 255),
+               outline=(170, 190, 220, 255), width=6)
+    cv.ellipse(w / 2, h / 2, w / 2 - 50, h / 2 - 50, outline=(210, 225, 245, 255), width=5)
+    return cv.finish()
+
+
+@recipe("board_button")
+def board_button(a):
+    w, h = a.size
+    cv = _cv(a)
+    icon = a.p["icon"]
+    fill = {"eraser": (255, 150, 190, 255), "knife": (90, 180, 250, 255),
+            "tick": (110, 210, 90, 255)}[icon]
+    _round_icon(cv, w, h, fill)
+    if icon == "eraser":
+        cv.push(w / 2, h / 2, rot=-30)
+        cv.rrect(-30, -16, 30, 16, 6, fill=WHITE, outline=OUTLINE, width=3)
+        cv.rrect(-30, -16, -6, 16, 6, fill=(90, 150, 250, 255), outline=OUTLINE, width=3)
+        cv.pop()
+    elif icon == "knife":
+        cv.push(w / 2, h / 2, rot=40)
+        cv.rrect(-7, 4, 7, 40, 5, fill=(255, 200, 60, 255), outline=OUTLINE, width=3)
+        cv.poly([(-7, 4), (7, 4), (7, -40), (-7, -30)], fill=(230, 235, 245, 255),
+                outline=OUTLINE, width=3)
+        cv.pop()
+    else:
+        cv.line([(w * 0.28, h * 0.52), (w * 0.44, h * 0.68), (w * 0.74, h * 0.34)], WHITE, 12)
+    return cv.finish()
+
+
+@recipe("food_button")
+def food_button(a):
+    w, h = a.size
+    cv = _cv(a)
+    _round_icon(cv, w, h, (255, 170, 60, 255))
+    cv.circle(w / 2, h / 2 + 4, 30, fill=WHITE, outline=(200, 120, 40, 255), width=3)
+    cv.line([(w * 0.22, h * 0.3), (w * 0.22, h * 0.72)], WHITE, 5)
+    cv.line([(w * 0.78, h * 0.3), (w * 0.78, h * 0.72)], WHITE, 7)
+    for dx in (-6, 0, 6):
+        cv.line([(w * 0.22 + dx, h * 0.28), (w * 0.22 + dx, h * 0.4)], WHITE, 3)
+    cv.circle(w / 2, h / 2 + 4, 16, fill=(240, 90, 70, 255))
+    return cv.finish()
+
+
+# ----- joystick and spotlight ------------------------------------------------------------------
+@recipe("joystick_pad")
+def joystick_pad(a):
+    w, h = a.size
+    cv = _cv(a)
+    cv.circle(w / 2, h / 2, w / 2 - 3, fill=(255, 255, 255, 110), outline=(90, 150, 230, 220),
+              width=5)
+    for rot in (0, 90, 180, 270):
+        cv.push(w / 2, h / 2, rot=rot)
+        cv.poly([(-12, -w / 2 + 26), (12, -w / 2 + 26), (0, -w / 2 + 10)],
+                fill=(90, 150, 230, 230))
+        cv.pop()
+    return cv.finish()
+
+
+@recipe("joystick_knob")
+def joystick_knob(a):
+    w, h = a.size
+    cv = _cv(a)
+    cv.circle(w / 2, h / 2, w / 2 - 2, fill=(255, 120, 160, 255), outline=(190, 50, 90, 255),
+              width=4)
+    cv.circle(w / 2 - 8, h / 2 - 8, 10, fill=(255, 200, 220, 200))
+    return cv.finish()
+
+
+def punch(im, cx, cy, r):
+    """Clears the disc (cx, cy, r) of `im` (final pixels, antialiased edge)."""
+    cv = Canvas(im.width, im.height, 2)
+    cv.circle(cx, cy, r, fill=WHITE)
+    hole = cv.finish().getchannel("A")
+    im.putalpha(Image.composite(Image.new("L", im.size, 0), im.getchannel("A"), hole))
+    return im
+
+
+@recipe("spot_mask")
+def spot_mask(a):
+    """Black everywhere except a round hole of radius `hole` at the centre."""
+    w, h = a.size
+    out = Image.new("RGBA", (w, h), (0, 0, 0, 255))
+    hole = a.p["hole"]
+    # Only the middle needs drawing; the rest stays solid black.
+    s = 2 * hole + 20
+    mid = out.crop(((w - s) // 2, (h - s) // 2, (w + s) // 2, (h + s) // 2))
+    punch(mid, s / 2, s / 2, hole)
+    out.paste(mid, ((w - s) // 2, (h - s) // 2))
+    return out
+
+
+@recipe("spot_rim")
+def spot_rim(a):
+    w, h = a.size
+    hole = a.p["hole"]
+    cv = _cv(a)
+    r_out = w / 2 - 1
+    cv.circle(w / 2, h / 2, r_out, fill=(255, 230, 120, 255), outline=(200, 130, 30, 255),
+              width=3)
+    cv.circle(w / 2, h / 2, hole + 3, outline=(255, 180, 40, 255), width=4)
+    return punch(cv.finish(), w / 2, h / 2, hole)

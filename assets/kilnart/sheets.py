@@ -1,0 +1,104 @@
+"""The germ sprite sheet (texture and plist, format 2 with trimmed frames) and the contact
+sheet of every image of the pack."""
+
+import io
+import os
+
+from PIL import Image, ImageDraw, ImageFont
+
+from .canvas import FONT_BOLD
+from .registry import image, recipe
+
+SHEET_SIZE = (256, 256)
+SHEET_FRAMES = [f"playarea_{c}_germs_{n}.png"
+                for c, k in (("blue", 8), ("green", 6), ("orange", 4)) for n in range(1, k + 1)]
+
+
+def sheet_layout():
+    """(name, trimmed image, x, y, trim box in the source, source size) for every frame,
+    packed in rows with a 2-pixel gap."""
+    out = []
+    x = y = 2
+    row_h = 0
+    for name in SHEET_FRAMES:
+        src = image(name)
+        box = src.getchannel("A").getbbox() or (0, 0, 1, 1)
+        im = src.crop(box)
+        if x + im.width + 2 > SHEET_SIZE[0]:
+            x, y, row_h = 2, y + row_h + 2, 0
+        if y + im.height + 2 > SHEET_SIZE[1]:
+            raise ValueError("germ frames do not fit the sheet")
+        out.append((name, im, x, y, box, src.size))
+        x += im.width + 2
+        row_h = max(row_h, im.height)
+    return out
+
+
+@recipe("germ_sheet_texture")
+def germ_sheet_texture(a):
+    tex = Image.new("RGBA", SHEET_SIZE, (0, 0, 0, 0))
+    for _, im, x, y, _, _ in sheet_layout():
+        tex.alpha_composite(im, (x, y))
+    return tex
+
+
+def sheet_plist(a):
+    from .particles import plist_xml
+    frames = {}
+    for name, im, x, y, box, (sw, sh) in sheet_layout():
+        cx, cy, cw, ch = box[0], box[1], box[2] - box[0], box[3] - box[1]
+        ox = cx + cw / 2 - sw / 2
+        oy = sh / 2 - (cy + ch / 2)
+        frames[name] = {
+            "frame": f"{{{{{x},{y}}},{{{im.width},{im.height}}}}}",
+            "offset": f"{{{_num(ox)},{_num(oy)}}}",
+            "rotated": False,
+            "sourceColorRect": f"{{{{{cx},{cy}}},{{{cw},{ch}}}}}",
+            "sourceSize": f"{{{sw},{sh}}}",
+        }
+    meta = {"format": 2, "textureFileName": "germs_sheet.png",
+            "realTextureFileName": "germs_sheet.png",
+            "size": f"{{{SHEET_SIZE[0]},{SHEET_SIZE[1]}}}", "premultiplyAlpha": False}
+    return plist_xml({"frames": frames, "metadata": meta})
+
+
+def _num(v):
+    return str(int(v)) if float(v).is_integer() else repr(float(v))
+
+
+def contact_sheet(assets, pack_dir):
+    """One PNG with every image of the pack (scaled to fit a cell) and its name."""
+    images = [a for a in assets if a.kind == "png"]
+    cell_w, cell_h, cols = 200, 230, 10
+    rows = (len(images) + cols - 1) // cols
+    header = 40
+    sheet = Image.new("RGB", (cols * cell_w, header + rows * cell_h), (235, 235, 240))
+    draw = ImageDraw.Draw(sheet)
+    font = ImageFont.truetype(FONT_BOLD, 12)
+    title = ImageFont.truetype(FONT_BOLD, 22)
+    draw.text((10, 8), f"Asset pack: {len(images)} images", font=title, fill=(40, 40, 60))
+    checker = Image.new("RGB", (16, 16), (255, 255, 255))
+    ImageDraw.Draw(checker).rectangle((0, 0, 7, 7), fill=(215, 215, 225))
+    ImageDraw.Draw(checker).rectangle((8, 8, 15, 15), fill=(215, 215, 225))
+    for i, a in enumerate(images):
+        x0 = (i % cols) * cell_w
+        y0 = header + (i // cols) * cell_h
+        with Image.open(os.path.join(pack_dir, a.name)) as f:
+            im = f.convert("RGBA")
+        k = min((cell_w - 16) / im.width, (cell_h - 50) / im.height, 1.0)
+        thumb = im.resize((max(1, int(im.width * k)), max(1, int(im.height * k))), Image.LANCZOS)
+        bx, by = x0 + (cell_w - thumb.width) // 2, y0 + 6
+        for tx in range(bx, bx + thumb.width, 16):
+            for ty in range(by, by + thumb.height, 16):
+                sheet.paste(checker.crop((0, 0, min(16, bx + thumb.width - tx),
+                                          min(16, by + thumb.height - ty))), (tx, ty))
+        sheet.paste(thumb, (bx, by), thumb)
+        draw.rectangle((bx - 1, by - 1, bx + thumb.width, by + thumb.height),
+                       outline=(170, 170, 190))
+        draw.text((x0 + cell_w / 2, y0 + cell_h - 34), a.name, font=font, fill=(30, 30, 40),
+                  anchor="mm")
+        draw.text((x0 + cell_w / 2, y0 + cell_h - 18), f"{a.size[0]} x {a.size[1]}", font=font,
+                  fill=(110, 110, 130), anchor="mm")
+    buf = io.BytesIO()
+    sheet.save(buf, "PNG", compress_level=6)
+    return buf.getvalue()

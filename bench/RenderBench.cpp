@@ -1,0 +1,495 @@
+// Drawing cost of a busy scene on the headless GL context: 300 sprites over 60 distinct
+// textures (in runs of five of a texture, as images of one object usually lie together) and
+// 4 particle systems of 200 particles each, on a 768 x 1024 screen. Measured against the
+// floor: the same quads, captured from the scene, drawn by a minimal raw GLES 2.0 loop with
+// one vertex upload per frame and one draw call per run of equal texture. Each frame ends with
+// glFinish so that the time is the GPU's (llvmpipe's) as well as ours.
+//
+// BM_EngineFrame and BM_FloorFrame time each alone; BM_SideBySide alternates the two frame
+// by frame in the same run and reports both medians and their ratio (goal: at most 1.3).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "base/RefPtr.h"
+#include "director/Director.h"
+#include "director/GLView.h"
+#include "render/GLContext.h"
+#include "render/GLRenderer.h"
+#include "render/RenderDevice.h"
+#include "scene/ParticleSystem.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "storage/Image.h"
+#include "storage/Plist.h"
+#include "storage/TextureCache.h"
+
+namespace {
+
+using namespace kiln;
+
+constexpr int kWidth = 768;
+constexpr int kHeight = 1024;
+constexpr int kSprites = 300;
+constexpr int kTextures = 60;
+constexpr int kSystems = 4;
+constexpr int kParticles = 200;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A small deterministic generator for the layout.
+class Lcg {
+public:
+    float next() {
+        m_state = m_state * 1664525u + 1013904223u;
+        return static_cast<float>(m_state >> 8) / 16777216.0f;
+    }
+    float between(float lo, float hi) { return lo + (hi - lo) * next(); }
+
+private:
+    std::uint32_t m_state = 12345u;
+};
+
+// A 64 x 64 disc of one colour with a soft rim (straight alpha), different for each index.
+Image discImage(int index, int side) {
+    Image image(side, side);
+    const auto r = static_cast<std::uint32_t>((index * 97) % 256);
+    const auto g = static_cast<std::uint32_t>((index * 57 + 80) % 256);
+    const auto b = static_cast<std::uint32_t>((index * 31 + 160) % 256);
+    const float c = static_cast<float>(side - 1) * 0.5f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = (static_cast<float>(x) - c) / c, dy = (static_cast<float>(y) - c) / c;
+            const float d = std::min(1.0f, dx * dx + dy * dy);
+            const auto a = static_cast<std::uint32_t>(255.0f * (1.0f - d * d));
+            image.setPixelRGBA(x, y, (r << 24) | (g << 16) | (b << 8) | a);
+        }
+    }
+    return image;
+}
+
+PlistValue particleDictionary(int index) {
+    auto real = [](double v) { return PlistValue::ofReal(v); };
+    PlistValue::Dict d;
+    d["maxParticles"] = PlistValue::ofInt(kParticles);
+    d["particleLifespan"] = real(2.0);
+    d["particleLifespanVariance"] = real(0.0);
+    d["duration"] = real(-1.0);
+    d["emitterType"] = real(0);
+    d["angle"] = real(90.0);
+    d["angleVariance"] = real(40.0);
+    d["speed"] = real(120.0);
+    d["speedVariance"] = real(30.0);
+    d["gravityy"] = real(-60.0);
+    d["sourcePositionVariancex"] = real(20.0);
+    d["startParticleSize"] = real(32.0);
+    d["finishParticleSize"] = real(12.0);
+    d["startColorRed"] = real(1.0);
+    d["startColorGreen"] = real(0.3 + 0.15 * index);
+    d["startColorBlue"] = real(0.2);
+    d["startColorAlpha"] = real(1.0);
+    d["finishColorRed"] = real(1.0);
+    d["finishColorGreen"] = real(0.1);
+    d["finishColorBlue"] = real(0.0);
+    d["finishColorAlpha"] = real(0.0);
+    d["blendFuncSource"] = PlistValue::ofInt(770);
+    d["blendFuncDestination"] = PlistValue::ofInt(1);
+    d["textureFileName"] = PlistValue::ofString("bench-spark.png");
+    return PlistValue::ofDict(std::move(d));
+}
+
+// Keeps what one frame sends, in runs of equal texture and blend function.
+class QuadRecorder final : public Renderer {
+public:
+    struct Run {
+        Texture2D* texture;
+        BlendFunc blend;
+        std::vector<Quad> quads;
+    };
+    void drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad* quads,
+                   std::size_t count) override {
+        if (runs.empty() || runs.back().texture != texture || !(runs.back().blend == blend))
+            runs.push_back(Run{texture, blend, {}});
+        runs.back().quads.insert(runs.back().quads.end(), quads, quads + count);
+    }
+    void setColorMask(bool, bool, bool, bool) override {}
+    void flush() override {}
+
+    std::vector<Run> runs;
+};
+
+// The floor: the captured quads drawn with nothing but GLES 2.0 calls.
+class RawFloor {
+public:
+    RawFloor(GLContext& context, const std::vector<QuadRecorder::Run>& runs) : m_context(context) {
+        const GLApi& gl = context.gl();
+        m_program = buildProgram(gl);
+        m_rowX = gl.GetUniformLocation(m_program, "u_rowX");
+        m_rowY = gl.GetUniformLocation(m_program, "u_rowY");
+        gl.GenBuffers(1, &m_vertexBuffer);
+        gl.GenBuffers(1, &m_indexBuffer);
+        for (const QuadRecorder::Run& run : runs) {
+            Batch batch;
+            batch.texture = uploadTexture(gl, run.texture);
+            batch.src = run.blend.src == GL_SRC_ALPHA ? GL_ONE : run.blend.src;
+            batch.dst = run.blend.dst;
+            batch.first = static_cast<GLsizei>(m_quads.size());
+            batch.count = static_cast<GLsizei>(run.quads.size());
+            m_quads.insert(m_quads.end(), run.quads.begin(), run.quads.end());
+            m_batches.push_back(batch);
+        }
+        std::vector<std::uint16_t> indices;
+        for (std::size_t q = 0; q < m_quads.size(); ++q) {
+            const auto base = static_cast<std::uint16_t>(q * 4);
+            for (int k : {0, 1, 2, 1, 3, 2})
+                indices.push_back(static_cast<std::uint16_t>(base + k));
+        }
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                      indices.data(), GL_STATIC_DRAW);
+    }
+    ~RawFloor() {
+        const GLApi& gl = m_context.gl();
+        for (GLuint t : m_ownTextures)
+            gl.DeleteTextures(1, &t);
+        gl.DeleteBuffers(1, &m_vertexBuffer);
+        gl.DeleteBuffers(1, &m_indexBuffer);
+        gl.DeleteProgram(m_program);
+    }
+    RawFloor(const RawFloor&) = delete;
+    RawFloor& operator=(const RawFloor&) = delete;
+
+    void frame() {
+        const GLApi& gl = m_context.gl();
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_context.screenFramebuffer());
+        gl.Viewport(0, 0, m_context.width(), m_context.height());
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        gl.Enable(GL_BLEND);
+        gl.UseProgram(m_program);
+        gl.Uniform3f(m_rowX, 2.0f / kWidth, 0.0f, -1.0f);
+        gl.Uniform3f(m_rowY, 0.0f, 2.0f / kHeight, -1.0f);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+        // The quads change every frame in a game: upload them every frame, once.
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_quads.size() * sizeof(Quad)),
+                      m_quads.data(), GL_STREAM_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+        gl.EnableVertexAttribArray(0);
+        gl.EnableVertexAttribArray(1);
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+        gl.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                               reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+        GLuint bound = 0;
+        GLenum src = 0, dst = 0;
+        for (const Batch& b : m_batches) {
+            if (b.texture != bound) {
+                gl.BindTexture(GL_TEXTURE_2D, b.texture);
+                bound = b.texture;
+            }
+            if (b.src != src || b.dst != dst) {
+                gl.BlendFunc(b.src, b.dst);
+                src = b.src;
+                dst = b.dst;
+            }
+            gl.DrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_SHORT,
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b.first) * 6 *
+                                                          sizeof(std::uint16_t)));
+        }
+        gl.Finish();
+    }
+    std::size_t drawCalls() const { return m_batches.size(); }
+    std::size_t quads() const { return m_quads.size(); }
+
+private:
+    struct Batch {
+        GLuint texture = 0;
+        GLenum src = GL_ONE, dst = GL_ONE_MINUS_SRC_ALPHA;
+        GLsizei first = 0, count = 0;
+    };
+
+    static GLuint buildProgram(const GLApi& gl) {
+        const char* vertex = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform vec3 u_rowX;
+uniform vec3 u_rowY;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    vec3 h = vec3(a_position, 1.0);
+    gl_Position = vec4(dot(u_rowX, h), dot(u_rowY, h), 0.0, 1.0);
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_texCoord = a_texCoord;
+})";
+        const char* fragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+})";
+        auto compile = [&gl](GLenum type, const char* source) {
+            const GLuint shader = gl.CreateShader(type);
+            gl.ShaderSource(shader, 1, &source, nullptr);
+            gl.CompileShader(shader);
+            return shader;
+        };
+        const GLuint program = gl.CreateProgram();
+        const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+        gl.AttachShader(program, vs);
+        gl.AttachShader(program, fs);
+        gl.BindAttribLocation(program, 0, "a_position");
+        gl.BindAttribLocation(program, 1, "a_color");
+        gl.BindAttribLocation(program, 2, "a_texCoord");
+        gl.LinkProgram(program);
+        gl.DeleteShader(vs);
+        gl.DeleteShader(fs);
+        gl.UseProgram(program);
+        gl.Uniform1i(gl.GetUniformLocation(program, "u_texture"), 0);
+        return program;
+    }
+
+    // One GL texture per engine texture, premultiplied as the engine's are.
+    GLuint uploadTexture(const GLApi& gl, Texture2D* texture) {
+        for (std::size_t i = 0; i < m_sources.size(); ++i)
+            if (m_sources[i] == texture)
+                return m_ownTextures[i];
+        std::vector<std::uint8_t> pixels{255, 255, 255, 255};
+        int w = 1, h = 1;
+        if (texture) {
+            const Image& image = texture->image();
+            w = image.width();
+            h = image.height();
+            pixels.assign(image.data(), image.data() + image.byteSize());
+            for (std::size_t i = 0; i < pixels.size(); i += 4)
+                for (std::size_t k = 0; k < 3; ++k)
+                    pixels[i + k] = static_cast<std::uint8_t>(pixels[i + k] * pixels[i + 3] / 255);
+        }
+        GLuint name = 0;
+        gl.GenTextures(1, &name);
+        gl.BindTexture(GL_TEXTURE_2D, name);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_sources.push_back(texture);
+        m_ownTextures.push_back(name);
+        return name;
+    }
+
+    GLContext& m_context;
+    GLuint m_program = 0;
+    GLint m_rowX = -1, m_rowY = -1;
+    GLuint m_vertexBuffer = 0, m_indexBuffer = 0;
+    std::vector<Quad> m_quads;
+    std::vector<Batch> m_batches;
+    std::vector<Texture2D*> m_sources;
+    std::vector<GLuint> m_ownTextures;
+};
+
+// The scene, its device and the floor, made once for all benchmarks of the run.
+class Stage {
+public:
+    static Stage& get() {
+        std::unique_ptr<Stage>& stage = slot();
+        if (!stage)
+            stage.reset(new Stage());
+        return *stage;
+    }
+    // Ends the scene and frees the GL objects while the engine is still whole.
+    static void destroy() {
+        if (!slot())
+            return;
+        Director::destroyInstance();
+        AutoreleasePool::instance().drain();
+        slot().reset();
+    }
+    ~Stage() {
+        m_floor.reset();
+        m_device.reset();
+    }
+    bool ready() const { return m_floor != nullptr; }
+    const std::string& failure() const { return m_failure; }
+
+    void engineFrame() {
+        Director::getInstance()->stepFrame(kFrame);
+        m_device->context()->gl().Finish();
+    }
+    void floorFrame() { m_floor->frame(); }
+    // After the floor's raw calls the renderer must set its GL state again.
+    void handBackToEngine() { m_device->glRenderer()->invalidateStateCache(); }
+    FrameStats engineStats() const { return m_device->renderer().lastFrameStats(); }
+    const RawFloor& floor() const { return *m_floor; }
+
+private:
+    static std::unique_ptr<Stage>& slot() {
+        static std::unique_ptr<Stage> stage;
+        return stage;
+    }
+
+    Stage() {
+        setLogEcho(false);
+        GLView* view = GLView::getInstance();
+        view->setFrameSize(kWidth, kHeight);
+        view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
+        Director* director = Director::getInstance();
+        director->setOpenGLView(view);
+        m_device = RenderDevice::createHeadless(kWidth, kHeight);
+        if (!m_device->hasGL()) {
+            m_failure = "no headless GL: " + m_device->failureReason();
+            return;
+        }
+        m_device->attach(*director);
+
+        Scene* scene = Scene::create();
+        TextureCache* cache = TextureCache::getInstance();
+        std::vector<Texture2D*> textures;
+        for (int t = 0; t < kTextures; ++t)
+            textures.push_back(cache->addImage(discImage(t, 64), "bench-" + std::to_string(t)));
+        Lcg random;
+        for (int i = 0; i < kSprites; ++i) {
+            Sprite* sprite = Sprite::createWithTexture(textures[i * kTextures / kSprites]);
+            sprite->setPosition(random.between(0, kWidth), random.between(0, kHeight));
+            sprite->setRotation(random.between(0, 360));
+            sprite->setScale(random.between(0.6f, 1.4f));
+            sprite->setOpacity(static_cast<std::uint8_t>(random.between(160, 255)));
+            scene->addChild(sprite);
+        }
+        cache->addImage(discImage(7, 32), "bench-spark.png");
+        for (int s = 0; s < kSystems; ++s) {
+            ParticleSystem* system =
+                ParticleSystem::createWithDictionary(particleDictionary(s), "bench.plist");
+            if (!system) {
+                m_failure = "the particle system cannot be made";
+                return;
+            }
+            system->setPosition(static_cast<float>(kWidth) * (0.2f + 0.2f * static_cast<float>(s)),
+                                200.0f);
+            scene->addChild(system);
+        }
+        director->runWithScene(scene);
+        // Three seconds: every system is full (200 particles living 2 s at 100 a second).
+        for (int frame = 0; frame < 180; ++frame)
+            director->stepFrame(kFrame);
+
+        QuadRecorder recorder;
+        scene->visit(recorder, AffineTransform::identity());
+        m_floor = std::make_unique<RawFloor>(*m_device->context(), recorder.runs);
+        handBackToEngine();
+    }
+
+    std::unique_ptr<RenderDevice> m_device;
+    std::unique_ptr<RawFloor> m_floor;
+    std::string m_failure;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double millisecondsOf(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    Stage& stage = Stage::get();
+    if (!stage.ready()) {
+        state.SkipWithError(stage.failure().c_str());
+        return;
+    }
+    stage.handBackToEngine();
+    std::vector<double> times;
+    double drawCalls = 0, quads = 0, binds = 0;
+    for (auto _ : state) {
+        times.push_back(millisecondsOf([&] { stage.engineFrame(); }));
+        const FrameStats stats = stage.engineStats();
+        drawCalls += stats.drawCalls;
+        quads += stats.quads;
+        binds += stats.textureBinds;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["median_ms"] = median(times);
+    state.counters["draw_calls"] = drawCalls / frames;
+    state.counters["quads"] = quads / frames;
+    state.counters["texture_binds"] = binds / frames;
+}
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FloorFrame(benchmark::State& state) {
+    Stage& stage = Stage::get();
+    if (!stage.ready()) {
+        state.SkipWithError(stage.failure().c_str());
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state)
+        times.push_back(millisecondsOf([&] { stage.floorFrame(); }));
+    state.counters["median_ms"] = median(times);
+    state.counters["draw_calls"] = static_cast<double>(stage.floor().drawCalls());
+    state.counters["quads"] = static_cast<double>(stage.floor().quads());
+    stage.handBackToEngine();
+}
+BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two frames alternately, so both see the same machine load.
+void BM_SideBySide(benchmark::State& state) {
+    Stage& stage = Stage::get();
+    if (!stage.ready()) {
+        state.SkipWithError(stage.failure().c_str());
+        return;
+    }
+    std::vector<double> engine, floor;
+    for (auto _ : state) {
+        stage.handBackToEngine();
+        engine.push_back(millisecondsOf([&] { stage.engineFrame(); }));
+        floor.push_back(millisecondsOf([&] { stage.floorFrame(); }));
+    }
+    stage.handBackToEngine();
+    const double e = median(engine), f = median(floor);
+    state.counters["engine_median_ms"] = e;
+    state.counters["floor_median_ms"] = f;
+    state.counters["ratio"] = f > 0.0 ? e / f : 0.0;
+    state.counters["draw_calls"] = stage.engineStats().drawCalls;
+    state.counters["quads"] = stage.engineStats().quads;
+}
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Stage::destroy();
+    return 0;
+}

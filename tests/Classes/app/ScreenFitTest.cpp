@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "AndroidJNI.h"
+#include "AppFixture.h"
+#include "demoClass.h"
+#include "director/Director.h"
+#include "scene/Scene.h"
+
+namespace app_test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A running scene to squeeze, as after the launch.
+class ScreenFitTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        settings()->setFloatForKey("Scale_Ratio", 1.0f);
+        settings()->setBoolForKey("Ad_Gravity_Bottom", false);
+        director()->runWithScene(kiln::Scene::create());
+        scene = director()->getRunningScene();
+        stepFrames(1);
+        clearLog();
+    }
+
+    // The stored ratio as a fresh settings store reads it from the file.
+    float flushedRatio() {
+        kiln::UserDefault::destroyInstance();
+        return settings()->getFloatForKey("Scale_Ratio", -1.0f);
+    }
+
+    kiln::Scene* scene = nullptr;
+};
+
+TEST_F(ScreenFitTest, NinetyWithTheBannerAtTheTopSqueezesTowardTheBottom) {
+    AndroidJNI::ScaleMyView("90");
+    EXPECT_EQ(logTexts(), (Lines{"Scale :e 90.000000", "Scale : 0.910000", "Scale : 0.910000",
+                                 "90 View Scale"}));
+    EXPECT_EQ(ScalePixels, 90.0f);
+    EXPECT_EQ(scene->getAnchorPoint(), kiln::Vec2(0.5f, 0.0f));
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(settings()->getFloatForKey("Scale_Ratio"), 0.91f);
+
+    step(0.25f);
+    EXPECT_LT(scene->getScaleY(), 1.0f);
+    EXPECT_GT(scene->getScaleY(), 0.91f);
+    step(0.25f);
+    EXPECT_EQ(scene->getScaleY(), 0.91f);
+    EXPECT_EQ(scene->getScaleX(), 1.0f);
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(flushedRatio(), 0.91f);
+}
+
+TEST_F(ScreenFitTest, WithTheBannerAtTheBottomItAnchorsAtTheTop) {
+    settings()->setBoolForKey("Ad_Gravity_Bottom", true);
+    AndroidJNI::ScaleMyView("90");
+    EXPECT_EQ(logTexts(), (Lines{"Scale : 0.910000", "Scale : 0.910000", "90 View Scale"}));
+    EXPECT_EQ(scene->getAnchorPoint(), kiln::Vec2(0.5f, 1.0f));
+    step(0.5f);
+    EXPECT_EQ(scene->getScaleY(), 0.91f);
+    EXPECT_EQ(flushedRatio(), 0.91f);
+}
+
+TEST_F(ScreenFitTest, TheSameFitTwiceAnimatesOnce) {
+    AndroidJNI::ScaleMyView("90");
+    step(0.5f);
+    // The stored value shows whether the second call stores again.
+    settings()->setFloatForKey("Scale_Ratio", 0.5f);
+    clearLog();
+    AndroidJNI::ScaleMyView("90");
+    EXPECT_EQ(logTexts(), (Lines{"Scale :e 90.000000", "Scale : 0.910000", "90 View Scale"}));
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(settings()->getFloatForKey("Scale_Ratio"), 0.5f);
+    EXPECT_EQ(scene->getScaleY(), 0.91f);
+}
+
+TEST_F(ScreenFitTest, NoDigitsSqueezeToAHundredth) {
+    AndroidJNI::ScaleMyView("90");
+    step(0.5f);
+    AndroidJNI::ScaleMyView("abc");
+    EXPECT_EQ(ScalePixels, 0.0f);
+    step(0.5f);
+    EXPECT_EQ(scene->getScaleY(), 0.01f);
+    EXPECT_EQ(flushedRatio(), 0.01f);
+    // And again from there: already applied.
+    AndroidJNI::ScaleMyView("abc");
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ScreenFitTest, TheFitAppliesToTheSceneRunningAtThatMomentOnly) {
+    AndroidJNI::ScaleMyView("80");
+    step(0.5f);
+    director()->replaceScene(kiln::Scene::create());
+    stepFrames(1);
+    EXPECT_NE(director()->getRunningScene(), scene);
+    EXPECT_EQ(director()->getRunningScene()->getScaleY(), 1.0f);
+}
+
+TEST_F(ScreenFitTest, WithoutARunningSceneNothingHappens) {
+    director()->end();
+    stepFrames(1);
+    ASSERT_EQ(director()->getRunningScene(), nullptr);
+    settings()->setFloatForKey("Scale_Ratio", 1.0f);
+    clearLog();
+    AndroidJNI::ScaleMyView("90");
+    EXPECT_EQ(logTexts(), (Lines{"ScaleMyView_Global: no running scene", "90 View Scale"}));
+    EXPECT_EQ(ScalePixels, 90.0f);
+    EXPECT_EQ(settings()->getFloatForKey("Scale_Ratio"), 1.0f);
+}
+
+TEST_F(ScreenFitTest, OutOfRangePercentagesGiveAFiniteFit) {
+    AndroidJNI::ScaleMyView("99999999999999999999");
+    EXPECT_EQ(logTexts().back(), "2147483647 View Scale");
+    EXPECT_EQ(ScalePixels, static_cast<float>(INT_MAX));
+    step(0.5f);
+    EXPECT_TRUE(std::isfinite(scene->getScaleY()));
+    EXPECT_GT(scene->getScaleY(), 1.0e7f);
+    AndroidJNI::ScaleMyView("-99999999999999999999");
+    EXPECT_EQ(logTexts().back(), "-2147483648 View Scale");
+    step(0.5f);
+    // With the banner at the top the factor is made positive.
+    EXPECT_GT(scene->getScaleY(), 1.0e7f);
+}
+
+struct PercentageCase {
+    const char* name;
+    std::string text;
+    int value;
+};
+
+class ReadPercentage : public ::testing::TestWithParam<PercentageCase> {};
+
+TEST_P(ReadPercentage, ReadsLikeAtoiAndSaturates) {
+    EXPECT_EQ(AndroidJNI::readPercentage(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadPercentage,
+    ::testing::Values(PercentageCase{"Plain", "90", 90}, PercentageCase{"Zero", "0", 0},
+                      PercentageCase{"Letters", "abc", 0}, PercentageCase{"Empty", "", 0},
+                      PercentageCase{"LeadingSpace", " \t\n75", 75},
+                      PercentageCase{"TrailingText", "75%", 75}, PercentageCase{"Plus", "+50", 50},
+                      PercentageCase{"Minus", "-20", -20}, PercentageCase{"SignOnly", "-", 0},
+                      PercentageCase{"TwoSigns", "+-5", 0},
+                      PercentageCase{"SpaceAfterSign", "- 5", 0}, PercentageCase{"Hex", "0x10", 0},
+                      PercentageCase{"LeadingZeros", "000000000000000000000042", 42},
+                      PercentageCase{"Max", "2147483647", INT_MAX},
+                      PercentageCase{"JustAboveMax", "2147483648", INT_MAX},
+                      PercentageCase{"Min", "-2147483648", INT_MIN},
+                      PercentageCase{"JustBelowMin", "-2147483649", INT_MIN},
+                      PercentageCase{"Huge", "99999999999999999999999999999", INT_MAX},
+                      PercentageCase{"HugeNegative", "-99999999999999999999999999999", INT_MIN},
+                      PercentageCase{"EmbeddedNul",
+                                     std::string("12\0"
+                                                 "34",
+                                                 5),
+                                     12},
+                      PercentageCase{"NonAscii", "\xF0\x9F\xA6\xB7 12", 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,335 @@
+#!/usr/bin/python3
+"""Checks a generated asset pack against the manifest it was made from.
+
+    check_pack.py PACK_DIR [--contact-sheet PNG]
+
+Every manifest entry must be in the pack and decode as its kind says: PNGs open with Pillow
+and have the stated size; particle plists are XML property lists with the emitter keys and a
+texture that can be found (a file of the pack or embedded data that inflates to a PNG);
+the sprite-sheet plist's frames lie inside its texture; MP3 files start with an MPEG audio
+frame (after an optional ID3 tag), M4A files are MP4 with an AAC track, and both last about
+the stated time. Frames of one animation share one size, and the tools can be grabbed where
+the scenes expect. Besides, the generator must give the same bytes again for a sample of
+every kind. Exits 1 with one line per fault.
+"""
+
+import argparse
+import base64
+import gzip
+import io
+import json
+import os
+import plistlib
+import subprocess
+import sys
+import tempfile
+import zlib
+
+from PIL import Image
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+sys.path.insert(0, os.path.abspath(SOURCE))
+
+import manifest  # noqa: E402
+
+faults = []
+
+
+def fault(msg):
+    faults.append(msg)
+
+
+# ----- decoding -------------------------------------------------------------------------------
+def check_png(a, path):
+    try:
+        with Image.open(path) as im:
+            im.verify()
+        with Image.open(path) as im:
+            im.load()
+            if im.format != "PNG":
+                fault(f"{a.name}: not a PNG ({im.format})")
+            if im.size != tuple(a.size):
+                fault(f"{a.name}: {im.size[0]} x {im.size[1]}, the manifest says "
+                      f"{a.size[0]} x {a.size[1]}")
+            if im.getbbox() is None and im.mode in ("RGBA", "LA"):
+                fault(f"{a.name}: the image is empty")
+    except Exception as e:  # any decoding error is a fault of this file
+        fault(f"{a.name}: does not decode as PNG: {e}")
+
+
+def load_plist(a, path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data.startswith(b"<?xml"):
+        fault(f"{a.name}: not an XML property list")
+        return None
+    try:
+        d = plistlib.loads(data, fmt=plistlib.FMT_XML)
+    except Exception as e:
+        fault(f"{a.name}: does not parse: {e}")
+        return None
+    if not isinstance(d, dict):
+        fault(f"{a.name}: the root is not a dict")
+        return None
+    return d
+
+
+EMITTER_KEYS = ("maxParticles", "duration", "emitterType", "particleLifespan", "angle",
+                "startParticleSize", "finishParticleSize", "startColorRed", "startColorAlpha",
+                "finishColorAlpha", "blendFuncSource", "blendFuncDestination", "yCoordFlipped")
+
+
+def check_particle(a, path, pack):
+    d = load_plist(a, path)
+    if d is None:
+        return
+    missing = [k for k in EMITTER_KEYS if k not in d]
+    if missing:
+        fault(f"{a.name}: emitter keys missing: {', '.join(missing)}")
+        return
+    if d["emitterType"] not in (0, 1):
+        fault(f"{a.name}: emitterType {d['emitterType']}")
+    if d["maxParticles"] <= 0 or d["particleLifespan"] <= 0:
+        fault(f"{a.name}: emits nothing (maxParticles {d['maxParticles']}, "
+              f"lifespan {d['particleLifespan']})")
+    if d["duration"] != -1 and d["duration"] <= 0:
+        fault(f"{a.name}: duration {d['duration']}")
+    name = d.get("textureFileName", "")
+    found = bool(name) and os.path.isfile(os.path.join(pack, name))
+    if name and not found:
+        fault(f"{a.name}: texture {name} is not in the pack")
+    if "textureImageData" in d:
+        try:
+            raw = base64.b64decode(d["textureImageData"])
+            png = gzip.decompress(raw) if raw[:2] == b"\x1f\x8b" else zlib.decompress(raw)
+            with Image.open(io.BytesIO(png)) as im:
+                im.load()
+        except Exception as e:
+            fault(f"{a.name}: embedded texture does not decode: {e}")
+    elif not found:
+        fault(f"{a.name}: has no texture")
+
+
+def _nums(s):
+    return [float(v) for v in s.replace("{", " ").replace("}", " ").replace(",", " ").split()]
+
+
+def check_sheet(a, path, pack):
+    d = load_plist(a, path)
+    if d is None:
+        return
+    meta, frames = d.get("metadata", {}), d.get("frames", {})
+    tex_name = meta.get("textureFileName", "")
+    try:
+        with Image.open(os.path.join(pack, tex_name)) as im:
+            tw, th = im.size
+    except Exception as e:
+        fault(f"{a.name}: texture {tex_name!r} does not open: {e}")
+        return
+    if not frames:
+        fault(f"{a.name}: no frames")
+    for fname, fr in frames.items():
+        x, y, w, h = _nums(fr["frame"])
+        sw, sh = _nums(fr["sourceSize"])
+        if x < 0 or y < 0 or x + w > tw or y + h > th:
+            fault(f"{a.name}: frame {fname} lies outside its {tw} x {th} texture")
+        if w > sw or h > sh:
+            fault(f"{a.name}: frame {fname} is larger than its source size")
+
+
+def ffprobe(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-print_format", "json", "-show_format",
+                          "-show_streams", path], capture_output=True, text=True, check=False)
+    if out.returncode != 0:
+        return None
+    return json.loads(out.stdout)
+
+
+def check_sound(a, path):
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    if a.kind == "mp3":
+        pos = 0
+        if head.startswith(b"ID3"):
+            pos = 10 + ((head[6] << 21) | (head[7] << 14) | (head[8] << 7) | head[9])
+            with open(path, "rb") as f:
+                f.seek(pos)
+                head = f.read(4)
+            pos = 0
+        if len(head) < 2 or head[pos] != 0xFF or (head[pos + 1] & 0xE0) != 0xE0:
+            fault(f"{a.name}: does not start with an MPEG audio frame")
+            return
+        codec = "mp3"
+    else:
+        if head[4:8] != b"ftyp":
+            fault(f"{a.name}: not an MP4 file (no ftyp box)")
+            return
+        codec = "aac"
+    info = ffprobe(path)
+    if info is None:
+        fault(f"{a.name}: ffprobe cannot read it")
+        return
+    audio = [s for s in info.get("streams", []) if s.get("codec_type") == "audio"]
+    if len(audio) != 1 or audio[0].get("codec_name") != codec:
+        fault(f"{a.name}: expected one {codec} stream, found "
+              f"{[s.get('codec_name') for s in audio]}")
+        return
+    seconds = float(info["format"].get("duration", 0))
+    # Voices are spoken by espeak-ng at its own pace; effects are cut to their length (MP3
+    # adds its encoder delay).
+    slack = 0.3 if a.recipe == "voice" else 0.15
+    if a.seconds and abs(seconds - a.seconds) > max(slack, 0.25 * a.seconds):
+        fault(f"{a.name}: lasts {seconds:.2f} s, the manifest says {a.seconds} s")
+
+
+# ----- layout ---------------------------------------------------------------------------------
+def frame_groups():
+    """Names that are frames of one animation, or images swapped into one sprite."""
+    groups = []
+    for c in manifest.CHARS:
+        groups.append([f"Char{c}_EyeAnim{n}.png" for n in range(1, 6)] +
+                      [f"Char{c}_BLow_Eye{n}.png" for n in (1, 2)] +
+                      [f"char{c}_eye_close2_R.png"])
+    groups += [
+        ["tongue.png"] + [f"tongue{n}.png" for n in range(1, 8)],
+        [f"Liquid{n}_Anim.png" for n in range(14)],
+        [f"thermometer{n}.png" for n in range(1, 11)],
+        [f"Injection{n}_Animation.png" for n in range(1, 11)],
+        [f"playarea_gems_blast_{n}.png" for n in range(1, 6)],
+        ["green_remove1.png", "green_remove2.png"], ["dril1.png", "dril2.png"],
+        ["maindril1.png", "maindril2.png"], ["shock1.png", "shock2.png"],
+        ["laserlight1.png", "laserlight2.png"], ["Move_Laser_Light1.png", "Move_Laser_Light2.png"],
+        [f"Move_BugDrill{n}.png" for n in range(1, 5)],
+        ["Plaster_Knife1.png", "Plaster_Knife2.png"],
+        [f"bottle{n}.png" for n in range(1, 8)] + [f"bottle{n}open.png" for n in range(1, 8)],
+        [f"bandage{n}.png" for n in range(1, 11)],
+    ]
+    for colour, frames in (("blue", 8), ("green", 6), ("orange", 4)):
+        groups.append([f"playarea_{colour}_germs_{n}.png" for n in range(1, frames + 1)])
+    for i in range(1, 13):
+        groups.append([f"teeth_{i}.png", f"Yellow_teeth_{i}.png", f"Greenteeth_{i}.png"])
+    return groups
+
+
+def box(name, centre, anchor=(0.5, 0.5)):
+    w, h = manifest.BY_NAME[name].size
+    x0 = centre[0] - anchor[0] * w
+    y0 = centre[1] - anchor[1] * h
+    return x0, y0, x0 + w, y0 + h
+
+
+def contains(b, p):
+    return b[0] <= p[0] <= b[2] and b[1] <= p[1] <= b[3]
+
+
+# A tool whose tray button only places it must be grabbed by the touch that pressed the
+# button (design points: the sprite's start point, the button's centre). The water dryer is
+# the opposite: it is taken only by touching it, never by the touch on its button.
+GRABS = (
+    ("green_remove1.png", (200, -380), (225, 91), True),
+    ("tissue.png", (350, 91), (345, 91), True),
+    ("brush.png", (465, 91), (465, 91), True),
+    ("Move_ToungeClener.png", (210, 91), (225, 91), True),
+    ("LASER.png", (210, -100), (225, 91), True),
+    ("waterdryer.png", (510, -150), (465, 91), False),
+)
+
+
+def check_layout():
+    for group in frame_groups():
+        sizes = {n: tuple(manifest.BY_NAME[n].size) for n in group if n in manifest.BY_NAME}
+        missing = [n for n in group if n not in manifest.BY_NAME]
+        if missing:
+            fault(f"frame group misses {', '.join(missing)}")
+        if len(set(sizes.values())) > 1:
+            fault("frames of one sprite differ in size: " +
+                  ", ".join(f"{n} {w}x{h}" for n, (w, h) in sizes.items()))
+    for name, start, button, grabbed in GRABS:
+        if contains(box(name, start), button) != grabbed:
+            fault(f"{name} at {start}: a touch at {button} "
+                  f"{'does not grab' if grabbed else 'grabs'} it")
+    for name in ("Hider_Black.png",):
+        w, h = manifest.BY_NAME[name].size
+        # Its centre follows the spotlight anywhere in the window: half of it must still
+        # reach past the far edges of the 768 x 1024 screen.
+        if w < 2 * 768 or h < 2 * 1024:
+            fault(f"{name}: {w} x {h} cannot keep the whole screen dark")
+
+
+# ----- determinism ----------------------------------------------------------------------------
+def sample_names():
+    """One or two entries of every recipe kind, chosen by the manifest's order."""
+    seen, out = set(), []
+    for a in manifest.ASSETS:
+        key = (a.kind, a.recipe if a.kind == "png" else a.kind)
+        if key not in seen and (a.kind != "png" or a.size[0] * a.size[1] <= 768 * 1024):
+            seen.add(key)
+            out.append(a.name)
+    return out
+
+
+def check_determinism(pack):
+    names = sample_names()
+    with tempfile.TemporaryDirectory() as tmp:
+        run = subprocess.run([sys.executable, os.path.join(SOURCE, "generate.py"), "--out", tmp,
+                              "--jobs", "4", "--only"] + names, capture_output=True, text=True)
+        if run.returncode != 0:
+            fault(f"generate.py --only failed: {run.stderr.strip()}")
+            return
+        for n in names:
+            with open(os.path.join(tmp, n), "rb") as f1, open(os.path.join(pack, n), "rb") as f2:
+                if f1.read() != f2.read():
+                    fault(f"{n}: a second run gives different bytes")
+
+
+# ----- main -----------------------------------------------------------------------------------
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("pack")
+    ap.add_argument("--contact-sheet")
+    ap.add_argument("--skip-determinism", action="store_true")
+    args = ap.parse_args()
+    pack = args.pack
+
+    if not os.path.isdir(pack):
+        print(f"no asset pack at {pack}")
+        return 1
+    for a in manifest.ASSETS:
+        path = os.path.join(pack, a.name)
+        if not os.path.isfile(path):
+            fault(f"{a.name}: missing from the pack")
+        elif a.kind == "png":
+            check_png(a, path)
+        elif a.kind == "particle":
+            check_particle(a, path, pack)
+        elif a.kind == "sheet":
+            check_sheet(a, path, pack)
+        elif a.kind in ("mp3", "m4a"):
+            check_sound(a, path)
+        else:
+            fault(f"{a.name}: unknown kind {a.kind}")
+    listed = os.path.join(pack, "manifest.txt")
+    if os.path.isfile(listed):
+        with open(listed, encoding="utf-8") as f:
+            if f.read().splitlines() != [a.name for a in manifest.ASSETS]:
+                fault("manifest.txt does not list the manifest's files")
+    else:
+        fault("manifest.txt is missing")
+    if args.contact_sheet:
+        try:
+            with Image.open(args.contact_sheet) as im:
+                im.load()
+        except Exception as e:
+            fault(f"contact sheet: {e}")
+    check_layout()
+    if not args.skip_determinism:
+        check_determinism(pack)
+
+    for f in faults:
+        print(f)
+    print(f"{len(manifest.ASSETS)} assets checked, {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DemoScript.h"
+#include "PlayerProcess.h"
+#include "Script.h"
+#include "storage/Image.h"
+
+namespace tuvrina::player {
+namespace {
+
+using test::Json;
+using test::PlayerResult;
+using test::TempFolder;
+
+const Json* firstEvent(const std::vector<Json>& events, const std::string& ev,
+                       const std::string& key = {}, const std::string& text = {}) {
+    for (const Json& e : events)
+        if (e["ev"].text == ev && (key.empty() || e[key].text == text))
+            return &e;
+    return nullptr;
+}
+
+TEST(PlayerRunTest, AFaultyScriptStopsWithStatusTwoNamingTheLine) {
+    TempFolder work;
+    work.write("walk.txt", "wait 0.1\n# fine so far\ntap 10\nwait 1\n");
+    const PlayerResult result = runPlayer({"--script", work.file("walk.txt")}, work);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find(work.file("walk.txt") + ":3: 'tap' takes 2 numbers, got 1"),
+              std::string::npos)
+        << result.errors;
+    // Refused before anything ran: no frame, no output.
+    EXPECT_TRUE(result.lines.empty());
+}
+
+TEST(PlayerRunTest, AFailedExpectationStopsWithStatusOne) {
+    TempFolder work;
+    work.write("s.txt", "wait 0.1\nexpect-scene Teeth_View\nshot never.png\n");
+    const PlayerResult result =
+        runPlayer({"--script", work.file("s.txt"), "--shots", work.path()}, work);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find(":2: expected scene Teeth_View, the running scene is "),
+              std::string::npos)
+        << result.errors;
+    EXPECT_FALSE(std::filesystem::exists(work.file("never.png")));
+}
+
+// The trace: every line is one JSON object with "t" (never going back) and "ev", and the
+// events of a short run are there with their fields.
+TEST(PlayerRunTest, TraceAndDumpFormat) {
+    TempFolder work;
+    work.write("s.txt",
+               "size 384 512\n"
+               "seed 3\n"
+               "wait 0.1\n"
+               "java isAdColonyAdAvailable\n"
+               "java ScaleMyView 90\n"
+               "wait 0.6\n"
+               "background\n"
+               "wait 0.5\n"
+               "foreground\n"
+               "shot small.png\n"
+               "dump\n");
+    const PlayerResult result = runPlayer({"--script", work.file("s.txt"), "--trace", "--shots",
+                                           work.path(), "--data", work.file("data")},
+                                          work);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::vector<Json> events = test::traceEvents(result);
+    ASSERT_FALSE(events.empty());
+
+    const std::set<std::string> known = {"scene",
+                                         "effect",
+                                         "effect-stop",
+                                         "effect-pause",
+                                         "effect-resume",
+                                         "effects-stop-all",
+                                         "effects-pause-all",
+                                         "effects-resume-all",
+                                         "music",
+                                         "music-stop",
+                                         "music-pause",
+                                         "music-resume",
+                                         "volume",
+                                         "particle",
+                                         "bridge",
+                                         "setting",
+                                         "file",
+                                         "log"};
+    double last = 0;
+    for (const Json& e : events) {
+        EXPECT_EQ(e.keys()[0], "t");
+        EXPECT_EQ(e.keys()[1], "ev");
+        EXPECT_TRUE(known.count(e["ev"].text)) << e["ev"].text;
+        EXPECT_EQ(e["t"].kind, Json::Kind::Number);
+        EXPECT_GE(e["t"].number, last);
+        last = e["t"].number;
+    }
+    EXPECT_NEAR(last, 1.2, 1e-6);  // the clock is simulated: 72 frames of 1/60 s
+
+    const Json* scene = firstEvent(events, "scene");
+    ASSERT_TRUE(scene);
+    EXPECT_EQ((*scene)["t"].number, 0);
+    EXPECT_EQ((*scene)["name"].text, "SplashActivity");
+
+    const Json* share = firstEvent(events, "bridge", "method", "showDialog");
+    ASSERT_TRUE(share);
+    EXPECT_EQ((*share)["class"].text, "org.kiln.lib.KilnHelper");
+    ASSERT_EQ((*share)["args"].items.size(), 2u);
+    EXPECT_EQ((*share)["args"].items[1].text, "AdColony ad Available");
+    EXPECT_TRUE((*share)["found"].boolean);
+
+    const Json* adColony = firstEvent(events, "setting", "key", "isAdColonyAdAvailable");
+    ASSERT_TRUE(adColony);
+    EXPECT_TRUE((*adColony)["value"].boolean);
+    EXPECT_NEAR((*adColony)["t"].number, 0.1, 1e-6);
+    const Json* ratio = nullptr;
+    for (const Json& e : events)
+        if (e["ev"].text == "setting" && e["key"].text == "Scale_Ratio")
+            ratio = &e;  // the last one: after the launch's 1.0
+    ASSERT_TRUE(ratio);
+    EXPECT_EQ((*ratio)["value"].number, 0.91);
+    const Json* file = firstEvent(events, "file", "name", "UserDefault.xml");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(firstEvent(events, "log", "text", "90 View Scale"));
+
+    // Background and foreground with sound on: both volumes to 0, then back to 10.
+    std::vector<double> musicVolumes;
+    for (const Json& e : events)
+        if (e["ev"].text == "volume" && e.has("music"))
+            musicVolumes.push_back(e["music"].number);
+    ASSERT_GE(musicVolumes.size(), 2u);
+    EXPECT_EQ(musicVolumes[musicVolumes.size() - 2], 0);
+    EXPECT_EQ(musicVolumes.back(), 10);
+
+    // The dump: objects without "ev", the scene first, its layer next.
+    std::vector<Json> nodes;
+    for (const std::string& line : result.lines) {
+        std::optional<Json> json = test::JsonReader::parse(line);
+        if (json && !json->has("ev"))
+            nodes.push_back(*json);
+    }
+    ASSERT_GE(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0]["type"].text, "Scene");
+    EXPECT_EQ(nodes[0]["depth"].number, 0);
+    EXPECT_NEAR(nodes[0]["scaleY"].number, 0.91, 1e-6);  // ScaleMyView squeezed it
+    EXPECT_EQ(nodes[1]["class"].text, "SplashActivity");
+    EXPECT_EQ(nodes[1]["depth"].number, 1);
+
+    // The shot has the script's frame size.
+    kiln::Image shot;
+    ASSERT_TRUE(shot.loadFile(work.file("small.png")));
+    EXPECT_EQ(shot.width(), 384);
+    EXPECT_EQ(shot.height(), 512);
+}
+
+// The built-in demo plays to its last scene with every file found and no error logged.
+TEST(PlayerRunTest, TheDemoReachesItsLastSceneCleanly) {
+    if (!TUVRINA_PLAYER_HAS_PACK && !std::filesystem::is_directory(TUVRINA_PLAYER_PACK))
+        GTEST_SKIP() << "this build makes no asset pack";
+    TempFolder work;
+    const PlayerResult result =
+        runPlayer({"--demo", "--trace", "--shots", work.file("shots")}, work);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::vector<Json> events = test::traceEvents(result);
+
+    std::vector<std::string> scenes;
+    for (const Json& e : events) {
+        if (e["ev"].text == "scene")
+            scenes.push_back(e["name"].text);
+        if (e["ev"].text == "log") {
+            EXPECT_NE(e["level"].text, "error") << e["text"].text;
+            EXPECT_EQ(e["text"].text.find("missing file"), std::string::npos) << e["text"].text;
+        }
+    }
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.front(), "SplashActivity");
+    EXPECT_EQ(scenes.back(), kDemoLastScene);
+
+    // Every shot the demo names was written, shows something, and the contact sheet holds them.
+    Script demo;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(demoScript(), demo, error)) << error.message;
+    int shots = 0;
+    for (const ScriptCommand& c : demo.commands) {
+        if (c.kind != ScriptCommand::Kind::Shot)
+            continue;
+        ++shots;
+        kiln::Image image;
+        ASSERT_TRUE(image.loadFile(work.file("shots/" + c.text))) << c.text;
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < image.height(); y += 16)
+            for (int x = 0; x < image.width(); x += 16)
+                colours.insert(image.pixelRGBA(x, y));
+        EXPECT_GT(colours.size(), 8u) << c.text << " looks blank";
+    }
+    EXPECT_GE(shots, 4);
+    kiln::Image sheet;
+    ASSERT_TRUE(sheet.loadFile(work.file("shots/contact-sheet.png")));
+    EXPECT_GE(sheet.width(), 4 * 192);
+    EXPECT_GE(sheet.height(), ((shots + 3) / 4) * 256);
+}
+
+}  // namespace
+}  // namespace tuvrina::player

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "Script.h"
+
+namespace tuvrina::player {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(ScriptTest, ReadsEveryCommandWithItsArguments) {
+    const char* text =
+        "# a comment line\n"
+        "size 480 640   # the frame\n"
+        "\n"
+        "seed 7\n"
+        "wait 1.5\n"
+        "tap 398 236\n"
+        "down 1 2\n"
+        "move 3.5 -4\n"
+        "up 5 6\n"
+        "drag 10 20 30 40 0.5\n"
+        "back\n"
+        "background\n"
+        "foreground\n"
+        "java ScaleMyView 90\n"
+        "java isAdColonyAdAvailable\n"
+        "java AdColonyVideoShown\n"
+        "java saveShareCallback\n"
+        "shot sub/one.png\n"
+        "dump\n"
+        "\texpect-scene   HelloWorld\r\n";
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(text, script, error)) << error.line << ": " << error.message;
+    EXPECT_EQ(script.width, 480);
+    EXPECT_EQ(script.height, 640);
+
+    struct Expected {
+        Kind kind;
+        int line;
+        std::vector<double> numbers;
+        std::string text;
+        std::optional<std::string> argument;
+    };
+    const std::vector<Expected> expected = {
+        {Kind::Seed, 4, {7}, "", {}},
+        {Kind::Wait, 5, {1.5}, "", {}},
+        {Kind::Tap, 6, {398, 236}, "", {}},
+        {Kind::Down, 7, {1, 2}, "", {}},
+        {Kind::Move, 8, {3.5, -4}, "", {}},
+        {Kind::Up, 9, {5, 6}, "", {}},
+        {Kind::Drag, 10, {10, 20, 30, 40, 0.5}, "", {}},
+        {Kind::Back, 11, {}, "", {}},
+        {Kind::Background, 12, {}, "", {}},
+        {Kind::Foreground, 13, {}, "", {}},
+        {Kind::Java, 14, {}, "ScaleMyView", std::string("90")},
+        {Kind::Java, 15, {}, "isAdColonyAdAvailable", {}},
+        {Kind::Java, 16, {}, "AdColonyVideoShown", {}},
+        {Kind::Java, 17, {}, "saveShareCallback", {}},
+        {Kind::Shot, 18, {}, "sub/one.png", {}},
+        {Kind::Dump, 19, {}, "", {}},
+        {Kind::ExpectScene, 20, {}, "HelloWorld", {}},
+    };
+    ASSERT_EQ(script.commands.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const ScriptCommand& c = script.commands[i];
+        SCOPED_TRACE(commandName(expected[i].kind));
+        EXPECT_EQ(c.kind, expected[i].kind);
+        EXPECT_EQ(c.line, expected[i].line);
+        EXPECT_EQ(c.numbers, expected[i].numbers);
+        EXPECT_EQ(c.text, expected[i].text);
+        EXPECT_EQ(c.argument, expected[i].argument);
+    }
+}
+
+TEST(ScriptTest, WithoutSizeTheFrameIsTheDesignSize) {
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(parseScript("wait 1", script, error));
+    EXPECT_EQ(script.width, 768);
+    EXPECT_EQ(script.height, 1024);
+    ASSERT_TRUE(parseScript("", script, error));
+    EXPECT_TRUE(script.commands.empty());
+}
+
+// Each faulty script names the first faulty line and says what is wrong with it.
+struct BadScript {
+    const char* text;
+    int line;
+    const char* messagePart;
+};
+
+class ScriptErrorTest : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(ScriptErrorTest, NamesTheLine) {
+    Script script;
+    script.commands.resize(3);  // left untouched on failure
+    ScriptError error;
+    EXPECT_FALSE(parseScript(GetParam().text, script, error));
+    EXPECT_EQ(error.line, GetParam().line);
+    EXPECT_NE(error.message.find(GetParam().messagePart), std::string::npos) << error.message;
+    EXPECT_EQ(script.commands.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptErrorTest,
+    ::testing::Values(BadScript{"wait 1\njump 3 4\n", 2, "unknown command 'jump'"},
+                      BadScript{"# c\n\nTap 1 2\n", 3, "unknown command 'Tap'"},
+                      BadScript{"tap 1\n", 1, "'tap' takes 2 numbers, got 1"},
+                      BadScript{"tap 1 2 3\n", 1, "takes 2 numbers"},
+                      BadScript{"wait\n", 1, "'wait' takes 1 number, got 0"},
+                      BadScript{"wait soon\n", 1, "'soon' is not a number"},
+                      BadScript{"wait 1s\n", 1, "'1s' is not a number"},
+                      BadScript{"wait nan\n", 1, "is not a number"},
+                      BadScript{"wait inf\n", 1, "is not a number"},
+                      BadScript{"wait 1e999\n", 1, "is not a number"},
+                      BadScript{"wait -1\n", 1, "cannot be negative"},
+                      BadScript{"drag 0 0 1 1 -0.5\n", 1, "cannot be negative"},
+                      BadScript{"drag 0 0 1 1\n", 1, "takes 5 numbers"},
+                      BadScript{"seed -3\n", 1, "'seed' takes a whole number"},
+                      BadScript{"seed 1.5\n", 1, "'seed' takes a whole number"},
+                      BadScript{"wait 1\nsize 100 100\n", 2, "'size' must be the first command"},
+                      BadScript{"size 0 100\n", 1, "from 1 to 8192"},
+                      BadScript{"size 100.5 100\n", 1, "whole numbers"},
+                      BadScript{"size 100 100000\n", 1, "from 1 to 8192"},
+                      BadScript{"back now\n", 1, "'back' takes no argument"},
+                      BadScript{"dump all\n", 1, "'dump' takes no argument"},
+                      BadScript{"shot\n", 1, "'shot' takes one file name"},
+                      BadScript{"shot a.png b.png\n", 1, "'shot' takes one file name"},
+                      BadScript{"shot /tmp/x.png\n", 1, "inside the shots folder"},
+                      BadScript{"shot ../x.png\n", 1, "inside the shots folder"},
+                      BadScript{"shot a/../../x.png\n", 1, "inside the shots folder"},
+                      BadScript{"shot dir/\n", 1, "inside the shots folder"},
+                      BadScript{"expect-scene\n", 1, "'expect-scene' takes one class name"},
+                      BadScript{"java\n", 1, "'java' takes a native's name"},
+                      BadScript{"java ShowAd\n", 1, "unknown native 'ShowAd'"},
+                      BadScript{"java ScaleMyView\n", 1, "needs an argument"},
+                      BadScript{"java saveShareCallback 1\n", 1, "takes no argument"},
+                      BadScript{"java ScaleMyView 1 2\n", 1, "at most one argument"}));
+
+TEST(ScriptTest, NulByteInsideALineIsRefused) {
+    const std::string text("wait 1\nwa\0it 1\n", 15);
+    Script script;
+    ScriptError error;
+    EXPECT_FALSE(parseScript(text, script, error));
+    EXPECT_EQ(error.line, 2);
+    EXPECT_NE(error.message.find("NUL"), std::string::npos) << error.message;
+}
+
+}  // namespace
+}  // namespace tuvrina::player

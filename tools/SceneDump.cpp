@@ -1,0 +1,70 @@
+#include "SceneDump.h"
+
+#include "Json.h"
+#include "NodeInfo.h"
+#include "scene/Menu.h"
+#include "scene/MenuItem.h"
+#include "scene/Node.h"
+
+namespace tuvrina::player {
+
+namespace {
+
+std::string rectJson(const kiln::Rect& r) {
+    return jsonArray({jsonNumber(r.origin.x), jsonNumber(r.origin.y), jsonNumber(r.size.width),
+                      jsonNumber(r.size.height)});
+}
+
+void visit(const kiln::Node& node, int depth, const kiln::Node& root,
+           const std::function<void(const std::string&)>& line) {
+    const auto& children = node.getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
+        visit(*children[i], depth + 1, root, line);
+    line(describeNode(node, depth, root));
+    for (; i < children.size(); ++i)
+        visit(*children[i], depth + 1, root, line);
+}
+
+}  // namespace
+
+std::string describeNode(const kiln::Node& node, int depth, const kiln::Node& root) {
+    JsonObject o;
+    o.add("depth", depth);
+    o.add("type", engineTypeOf(node));
+    if (std::string name = gameClassOf(node); !name.empty())
+        o.add("class", name);
+    if (std::string image = imageOf(node); !image.empty())
+        o.add("image", image);
+    if (std::string plist = plistOf(node); !plist.empty())
+        o.add("plist", plist);
+    o.add("x", node.getPositionX());
+    o.add("y", node.getPositionY());
+    o.addRaw("anchor",
+             jsonArray({jsonNumber(node.getAnchorPoint().x), jsonNumber(node.getAnchorPoint().y)}));
+    o.add("scaleX", node.getScaleX());
+    o.add("scaleY", node.getScaleY());
+    o.add("rotation", node.getRotation());
+    o.add("opacity", static_cast<int>(node.getOpacity()));
+    o.add("visible", node.isVisible());
+    o.add("z", node.getZOrder());
+    o.add("tag", node.getTag());
+    if (const auto* menu = dynamic_cast<const kiln::Menu*>(&node))
+        o.add("enabled", menu->isEnabled());
+    else if (const auto* item = dynamic_cast<const kiln::MenuItem*>(&node))
+        o.add("enabled", item->isEnabled());
+    o.addRaw("box", rectJson(node.getBoundingBox()));
+    // The content rectangle taken to world space, then into the root's space (the scene may
+    // itself be moved or squeezed by the screen fit).
+    const kiln::Rect content(0, 0, node.getContentSize().width, node.getContentSize().height);
+    const kiln::AffineTransform toRoot =
+        root.worldToNodeTransform().concat(node.nodeToWorldTransform());
+    o.addRaw("world", rectJson(toRoot.apply(content)));
+    return o.str();
+}
+
+void dumpTree(const kiln::Node& root, const std::function<void(const std::string& line)>& line) {
+    visit(root, 0, root, line);
+}
+
+}  // namespace tuvrina::player

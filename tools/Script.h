@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tuvrina::player {
+
+// One command of a player script. Coordinates are design points (768 x 1024, origin at the
+// bottom-left); times are seconds.
+struct ScriptCommand {
+    enum class Kind {
+        Size,  // numbers: width, height (pixels)
+        Seed,  // numbers: seed
+        Wait,  // numbers: seconds
+        Tap,   // numbers: x, y
+        Down,  // numbers: x, y
+        Move,  // numbers: x, y
+        Up,    // numbers: x, y
+        Drag,  // numbers: x1, y1, x2, y2, seconds
+        Back,
+        Background,
+        Foreground,
+        Java,  // text: native name; argument: its argument, if any
+        Shot,  // text: file relative to the shots folder
+        Dump,
+        ExpectScene,  // text: class name
+    };
+
+    Kind kind = Kind::Wait;
+    int line = 0;  // 1-based line of the script
+    std::vector<double> numbers;
+    std::string text;
+    std::optional<std::string> argument;
+};
+
+// The natives of the Java bridge class that `java` may call, and whether each takes an
+// argument.
+struct JavaNative {
+    const char* name;
+    bool takesArgument;
+};
+inline constexpr JavaNative kJavaNatives[] = {
+    {"ScaleMyView", true},
+    {"isAdColonyAdAvailable", false},
+    {"AdColonyVideoShown", false},
+    {"saveShareCallback", false},
+};
+
+// A parsed script: the frame size (from its `size` line, or 768 x 1024) and the commands
+// after it, `size` itself not included.
+struct Script {
+    int width = 768;
+    int height = 1024;
+    std::vector<ScriptCommand> commands;
+};
+
+// Why a script was refused: the 1-based line and a sentence naming the fault.
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+// Reads a script: one command a line, words separated by blanks, `#` starts a comment (to
+// the end of the line), blank lines are skipped. An unknown command, a wrong number of
+// words, a number that cannot be read (or is not finite, or negative where a count or a
+// duration is meant), `size` anywhere but as the first command, a shot path that is absolute
+// or leaves the shots folder, or an unknown Java native gives an error for the first such
+// line and no script.
+[[nodiscard]] bool parseScript(std::string_view text, Script& out, ScriptError& error);
+
+// The command's name as written in scripts ("tap", "expect-scene", ...).
+const char* commandName(ScriptCommand::Kind kind);
+
+}  // namespace tuvrina::player

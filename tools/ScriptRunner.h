@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Script.h"
+
+namespace tuvrina::player {
+
+class GameHost;
+
+// Plays a script on a started host at the fixed step of 1/60 s. Output (dumps) goes to `out`
+// one line at a time; messages for the person running it (a failed expectation, a shot that
+// could not be written) go to `message`.
+class ScriptRunner {
+public:
+    // Exit statuses of a run.
+    static constexpr int kOk = 0;
+    static constexpr int kFailed = 1;  // an expect-scene did not hold, or a shot failed
+
+    ScriptRunner(GameHost& host, std::string shotsFolder,
+                 std::function<void(const std::string&)> out,
+                 std::function<void(const std::string&)> message);
+
+    // Runs every command; stops at the first expect-scene that fails. `scriptName` names the
+    // script in messages ("demo.txt:12: ...").
+    int run(const Script& script, const std::string& scriptName);
+
+    // The shots written so far, as full paths, in order.
+    const std::vector<std::string>& shots() const { return m_shots; }
+    // Frames a duration takes at the fixed step (at least 1 for a positive duration).
+    static int framesFor(double seconds);
+
+private:
+    void wait(double seconds);
+    void drag(const ScriptCommand& command);
+    bool shot(const std::string& file);
+
+    GameHost& m_host;
+    std::string m_shotsFolder;
+    std::function<void(const std::string&)> m_out;
+    std::function<void(const std::string&)> m_message;
+    std::vector<std::string> m_shots;
+};
+
+}  // namespace tuvrina::player

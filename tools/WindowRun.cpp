@@ -1,0 +1,306 @@
+#include "WindowRun.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "GameHost.h"
+#include "SdlAudioBackend.h"
+#include "StatsOverlay.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "render/RenderDevice.h"
+#include "render/SdlGLContext.h"
+#include "storage/FileUtils.h"
+
+namespace tuvrina::player {
+
+namespace {
+
+constexpr int kDesignWidth = 768;
+constexpr int kDesignHeight = 1024;
+// Touch ids: the mouse is finger 0; touch-screen fingers take the ids after it.
+constexpr int kMouseTouchId = 0;
+
+void printLine(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The largest portrait window of the design's aspect that fits the screen with room for the
+// desktop's bars, no larger than the design size.
+void fittedWindowSize(int& width, int& height) {
+    height = kDesignHeight;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        height = std::min(height, usable.h * 9 / 10);
+    width = height * kDesignWidth / kDesignHeight;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && width > usable.w) {
+        width = usable.w;
+        height = width * kDesignHeight / kDesignWidth;
+    }
+}
+
+class WindowPlayer {
+public:
+    WindowPlayer(const WindowOptions& options, kiln::SdlGLContext* context, GameHost& host)
+        : m_options(options), m_context(context), m_host(host) {}
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                m_quit = true;
+                break;
+            case SDL_KEYDOWN:
+                key(event.key);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touch screens also send mouse events; their fingers are handled below.
+                if (event.button.which == SDL_TOUCH_MOUSEID ||
+                    event.button.button != SDL_BUTTON_LEFT)
+                    break;
+                m_mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+                m_host.touch(m_mouseDown ? GameHost::Phase::Down : GameHost::Phase::Up,
+                             kMouseTouchId, windowToPixels(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
+                    break;
+                m_host.touch(GameHost::Phase::Move, kMouseTouchId,
+                             windowToPixels(event.motion.x, event.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                finger(event.tfinger);
+                break;
+            case SDL_WINDOWEVENT:
+                window(event.window);
+                break;
+            default:
+                break;
+        }
+    }
+
+    bool quit() const { return m_quit; }
+    void requestQuit() { m_quit = true; }
+
+    // After a frame is drawn, before it shows.
+    void beforePresent(double frameSeconds) {
+        kiln::Renderer& renderer = m_host.device().renderer();
+        m_stats.frame(renderer.lastFrameStats(), frameSeconds);
+        if (m_showStats)
+            m_stats.draw(renderer, kDesignWidth, kDesignHeight);
+        if (m_shotWanted) {
+            m_shotWanted = false;
+            saveShot();
+        }
+    }
+
+private:
+    kiln::Vec2 windowToPixels(int x, int y) const {
+        const float kx = static_cast<float>(m_context->width()) /
+                         static_cast<float>(std::max(1, m_context->windowWidth()));
+        const float ky = static_cast<float>(m_context->height()) /
+                         static_cast<float>(std::max(1, m_context->windowHeight()));
+        return kiln::Vec2(static_cast<float>(x) * kx, static_cast<float>(y) * ky);
+    }
+
+    void key(const SDL_KeyboardEvent& key) {
+        if (key.repeat)
+            return;
+        switch (key.keysym.sym) {
+            case SDLK_ESCAPE:
+            case SDLK_BACKSPACE:
+            case SDLK_AC_BACK:
+                m_host.backKey();
+                break;
+            case SDLK_F3:
+                m_showStats = !m_showStats;
+                break;
+            case SDLK_F12:
+                m_shotWanted = true;
+                break;
+            case SDLK_q:
+                if (key.keysym.mod & KMOD_CTRL)
+                    m_quit = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+    void finger(const SDL_TouchFingerEvent& finger) {
+        const auto key = std::make_pair(finger.touchId, finger.fingerId);
+        auto it = m_fingers.find(key);
+        if (finger.type == SDL_FINGERDOWN) {
+            if (it != m_fingers.end())
+                return;
+            int id = kMouseTouchId + 1;
+            for (bool taken = true; taken; ++id) {
+                taken = false;
+                for (const auto& [k, used] : m_fingers)
+                    taken = taken || used == id;
+                if (!taken)
+                    break;
+            }
+            it = m_fingers.emplace(key, id).first;
+        } else if (it == m_fingers.end()) {
+            return;
+        }
+        const kiln::Vec2 pixel(finger.x * static_cast<float>(m_context->width()),
+                               finger.y * static_cast<float>(m_context->height()));
+        const GameHost::Phase phase = finger.type == SDL_FINGERDOWN ? GameHost::Phase::Down
+                                      : finger.type == SDL_FINGERUP ? GameHost::Phase::Up
+                                                                    : GameHost::Phase::Move;
+        m_host.touch(phase, it->second, pixel);
+        if (finger.type == SDL_FINGERUP)
+            m_fingers.erase(it);
+    }
+
+    void window(const SDL_WindowEvent& window) {
+        switch (window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                m_host.enterBackground();
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                m_host.enterForeground();
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                m_host.resize(m_context->width(), m_context->height());
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                m_quit = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+    void saveShot() {
+        const std::string folder = m_options.shotsFolder.empty() ? "." : m_options.shotsFolder;
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        char name[64];
+        std::snprintf(name, sizeof name, "tuvrina-%04d.png", ++m_shotCount);
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        if (m_host.screenshot().savePng(path))
+            kiln::logInfo("Player: screenshot %s", path.c_str());
+    }
+
+    const WindowOptions& m_options;
+    kiln::SdlGLContext* m_context;
+    GameHost& m_host;
+    StatsOverlay m_stats;
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
+    bool m_mouseDown = false;
+    bool m_showStats = false;
+    bool m_shotWanted = false;
+    bool m_quit = false;
+    int m_shotCount = 0;
+};
+
+}  // namespace
+
+bool probeDisplay() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool real = driver && std::strcmp(driver, "offscreen") != 0 &&
+                      std::strcmp(driver, "dummy") != 0 && SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    return real;
+}
+
+int runWindow(const WindowOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "player: SDL cannot start: %s\n", SDL_GetError());
+        return 1;
+    }
+    int width = 0, height = 0;
+    fittedWindowSize(width, height);
+    std::string why;
+    std::unique_ptr<kiln::SdlGLContext> context =
+        kiln::SdlGLContext::create(width, height, "Tuvrina", &why);
+    if (!context) {
+        std::fprintf(stderr, "player: no window: %s\n", why.c_str());
+        SDL_Quit();
+        return 1;
+    }
+    kiln::SdlGLContext* window = context.get();
+    const int pixelsWide = window->width();
+    const int pixelsHigh = window->height();
+
+    Trace trace;
+    const GameHost* clock = nullptr;
+    if (options.trace)
+        trace = Trace(printLine, [&clock] { return clock ? clock->time() : 0.0; });
+    int status = 0;
+    {
+        GameHost::Options hostOptions;
+        hostOptions.width = pixelsWide;
+        hostOptions.height = pixelsHigh;
+        hostOptions.resourceRoot = options.assetsFolder;
+        hostOptions.writableFolder = options.dataFolder.empty()
+                                         ? kiln::FileUtils::getInstance()->getWritablePath()
+                                         : options.dataFolder;
+        hostOptions.audio = SdlAudioBackend::create();
+        GameHost host(std::move(hostOptions), trace);
+        clock = &host;
+        WindowPlayer player(options, window, host);
+        double frameSeconds = 0.0;
+        host.setBeforePresent([&] { player.beforePresent(frameSeconds); });
+        if (!host.start(kiln::RenderDevice::createWithContext(std::move(context)))) {
+            std::fprintf(stderr, "player: the game did not launch\n");
+            status = 1;
+        } else {
+            kiln::logInfo("Player: window %dx%d pixels", pixelsWide, pixelsHigh);
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point start = Clock::now();
+            Clock::time_point last = start;
+            const auto frameLength = std::chrono::microseconds(16667);
+            while (!player.quit()) {
+                SDL_Event event;
+                // In the background nothing is drawn: wait for the window to come back.
+                if (host.inBackground() ? SDL_WaitEventTimeout(&event, 100) != 0
+                                        : SDL_PollEvent(&event) != 0) {
+                    player.handle(event);
+                    while (SDL_PollEvent(&event))
+                        player.handle(event);
+                }
+                const Clock::time_point now = Clock::now();
+                frameSeconds = std::chrono::duration<double>(now - last).count();
+                last = now;
+                host.stepRealTimeFrame();
+                if (options.quitAfterSeconds > 0 &&
+                    std::chrono::duration<double>(Clock::now() - start).count() >=
+                        options.quitAfterSeconds)
+                    player.requestQuit();
+                // Pace to 60 frames a second where swaps are not synchronised (Xvfb).
+                const auto spent = Clock::now() - now;
+                if (spent < frameLength)
+                    SDL_Delay(static_cast<Uint32>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(frameLength - spent)
+                            .count()));
+            }
+            kiln::logInfo("Player: window closed");
+        }
+        clock = nullptr;
+    }
+    std::fflush(stdout);
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace tuvrina::player
