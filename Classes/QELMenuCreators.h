@@ -48,15 +48,13 @@ public:
     // `parent` (when there is one); the parent first or the item first, as the menu class
     // chose.
     template <std::convertible_to<kiln::MenuItem*>... More>
-    requires(kBtnAddOrder == QELBtnAddOrder::ParentFirst) static Derived* btnAdd(
-        kiln::Node* parent, float x, float y, kiln::MenuItem* item, More... more) {
+    static Derived* btnAdd(kiln::Node* parent, float x, float y, kiln::MenuItem* item,
+                           More... more) requires(kBtnAddOrder == QELBtnAddOrder::ParentFirst) {
         return btnAddWithItemList(parent, x, y, {item, static_cast<kiln::MenuItem*>(more)...});
     }
     template <std::convertible_to<kiln::MenuItem*>... More>
-    requires(kBtnAddOrder == QELBtnAddOrder::ItemFirst) static Derived* btnAdd(kiln::MenuItem* item,
-                                                                               kiln::Node* parent,
-                                                                               float x, float y,
-                                                                               More... more) {
+    static Derived* btnAdd(kiln::MenuItem* item, kiln::Node* parent, float x, float y,
+                           More... more) requires(kBtnAddOrder == QELBtnAddOrder::ItemFirst) {
         return btnAddWithItemList(parent, x, y, {item, static_cast<kiln::MenuItem*>(more)...});
     }
 

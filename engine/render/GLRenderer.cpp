@@ -130,24 +130,28 @@ GLRenderer::GLRenderer(GLContext& context) : m_context(context), m_gl(context.gl
         return;
     }
     Texture2D::setDestroyListener([this](Texture2D& texture) { onTextureDestroyed(texture); });
+    m_listening = true;
     Renderer::setCurrent(this);
 }
 
 GLRenderer::~GLRenderer() {
+    if (!m_listening)
+        return;
+    // The renderer's own buffers die first, while the listener still removes their records;
+    // every texture left in the records is then alive and only loses its GL names.
+    m_grids.clear();
+    m_pool = RenderTargetPool{};
+    Texture2D::setDestroyListener(nullptr);
     if (m_ready) {
-        Texture2D::setDestroyListener(nullptr);
-        // The pool's textures die below; their names are deleted with every other one here.
-        m_grids.clear();
-        m_pool.clear();
         for (auto& [texture, record] : m_textures) {
             if (record.framebuffer)
                 m_gl.DeleteFramebuffers(1, &record.framebuffer);
             if (record.name)
                 m_gl.DeleteTextures(1, &record.name);
         }
-        forgetTextures();
         destroyObjects();
     }
+    forgetTextures();
 }
 
 bool GLRenderer::createObjects() {
@@ -359,8 +363,20 @@ GLRenderer::TextureRecord& GLRenderer::ensureUploaded(Texture2D& texture) {
         if (fresh) {
             record.width = texture.pixelsWide();
             record.height = texture.pixelsHigh();
-            m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, record.width, record.height, 0, GL_RGBA,
-                            GL_UNSIGNED_BYTE, nullptr);
+            if (record.width > m_maxTextureSize || record.height > m_maxTextureSize) {
+                logError(
+                    "Renderer: render target %s of %d x %d exceeds the GL limit of %d; "
+                    "drawing into it is dropped",
+                    texture.key().c_str(), record.width, record.height,
+                    static_cast<int>(m_maxTextureSize));
+                record.unusable = true;
+                const std::uint8_t clear[4] = {0, 0, 0, 0};
+                m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                clear);
+            } else {
+                m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, record.width, record.height, 0, GL_RGBA,
+                                GL_UNSIGNED_BYTE, nullptr);
+            }
             applyParameters(texture);
             ensureFramebuffer(texture, record);
         } else {
@@ -429,12 +445,8 @@ void GLRenderer::applyParameters(const Texture2D& texture) {
 bool GLRenderer::ensureFramebuffer(Texture2D& texture, TextureRecord& record) {
     if (record.framebuffer)
         return true;
-    if (record.width > m_maxTextureSize || record.height > m_maxTextureSize) {
-        logError("Renderer: render target %s of %d x %d exceeds the GL limit of %d",
-                 texture.key().c_str(), record.width, record.height,
-                 static_cast<int>(m_maxTextureSize));
+    if (record.unusable)
         return false;
-    }
     m_gl.GenFramebuffers(1, &record.framebuffer);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, record.framebuffer);
     m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record.name, 0);
@@ -446,9 +458,11 @@ bool GLRenderer::ensureFramebuffer(Texture2D& texture, TextureRecord& record) {
         m_gl.Clear(GL_COLOR_BUFFER_BIT);
         m_gl.ColorMask(m_maskState[0], m_maskState[1], m_maskState[2], m_maskState[3]);
     } else {
-        logError("Renderer: render target %s is incomplete", texture.key().c_str());
+        logError("Renderer: render target %s is incomplete; drawing into it is dropped",
+                 texture.key().c_str());
         m_gl.DeleteFramebuffers(1, &record.framebuffer);
         record.framebuffer = 0;
+        record.unusable = true;
     }
     // Back to whatever was being drawn into.
     if (!m_targets.empty())
@@ -541,7 +555,11 @@ void GLRenderer::updateScreenTarget() {
 
 void GLRenderer::bindTarget(const Target& target) {
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    m_gl.Viewport(target.x, target.y, target.width, target.height);
+    // An empty viewport rasterises nothing.
+    if (target.discard)
+        m_gl.Viewport(0, 0, 0, 0);
+    else
+        m_gl.Viewport(target.x, target.y, target.width, target.height);
     ++m_matrixSerial;
 }
 
@@ -562,6 +580,9 @@ void GLRenderer::popTarget() {
 }
 
 void GLRenderer::clearCurrent(const Color4F& c) {
+    // Clears ignore the viewport: a discarding target must not clear the one below.
+    if (m_targets.back().discard)
+        return;
     const float a = std::clamp(c.a, 0.0f, 1.0f);
     // Clears ignore the blend but not the colour mask: all channels, then back.
     m_gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -578,8 +599,9 @@ void GLRenderer::beginTarget(Texture2D& texture, const Color4F* clearColor) {
     if (!texture.ownedByRenderTarget || !ensureFramebuffer(texture, record)) {
         KILN_ASSERT(texture.ownedByRenderTarget,
                     "beginTarget on a texture that is no render target");
-        // Keep begin/end balanced: draw into the current target's framebuffer, unseen.
+        // Keep begin/end balanced, but let nothing of it reach the target below.
         target = m_targets.back();
+        target.discard = true;
     } else {
         target.framebuffer = record.framebuffer;
         target.width = record.width;

@@ -99,12 +99,17 @@ private:
         unsigned version = 0;
         int width = 0;
         int height = 0;
+        // A render target GL cannot hold (too large, or its framebuffer is incomplete); said
+        // once in the log, then drawn into without effect.
+        bool unusable = false;
     };
     struct Target {
         GLuint framebuffer = 0;
         int x = 0, y = 0, width = 0, height = 0;
         // World points to clip space.
         AffineTransform worldToClip;
+        // Drawing and clears are dropped (a render target that cannot be made).
+        bool discard = false;
     };
     struct GridFrame {
         Node* node = nullptr;
@@ -146,6 +151,8 @@ private:
     GLContext& m_context;
     const GLApi& m_gl;
     bool m_ready = false;
+    // Set while this renderer is told of destroyed textures.
+    bool m_listening = false;
 
     Program m_quadProgram;
     Program m_gridProgram;

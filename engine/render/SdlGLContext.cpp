@@ -76,8 +76,13 @@ SdlGLContext::~SdlGLContext() {
         SDL_GL_DeleteContext(m_context);
     if (m_window)
         SDL_DestroyWindow(m_window);
-    if (m_videoStarted)
+    if (m_videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // With nothing else of SDL in use, shut it down entirely: only that frees what video
+        // started behind the scenes (its D-Bus connection on X11).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    }
 }
 
 int SdlGLContext::width() const {

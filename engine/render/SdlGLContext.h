@@ -21,7 +21,8 @@ class SdlGLContext final : public GLContext {
 public:
     // Opens a window of width x height screen units titled `title`, with an RGBA8, double
     // buffered GLES 2.0 context made current, swaps synchronised with the display when it can.
-    // Starts SDL's video subsystem if needed (and stops it again with the last context). Null
+    // Starts SDL's video subsystem if needed (and stops it again with the last context, and
+    // SDL itself when no other part of SDL is in use). Null
     // when that fails; `why` then says which step failed (SDL video, window, GL context, GL
     // entry points).
     static std::unique_ptr<SdlGLContext> create(int width, int height, const std::string& title,

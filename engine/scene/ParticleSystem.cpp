@@ -175,6 +175,7 @@ ParticleSystem* ParticleSystem::createWithDictionary(const PlistValue& dict,
     if (!system)
         return nullptr;
     system->m_blend = blendForStraightAlpha(blend);
+    system->m_plistFile = plistFile;
     system->m_texture = texture;
     if (!system->init()) {
         delete system;

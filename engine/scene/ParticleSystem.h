@@ -60,6 +60,9 @@ public:
     Texture2D* getTexture() const { return m_texture.get(); }
 
     const ParticleEmitter& getEmitter() const { return m_emitter; }
+    // The .plist the system was made from, as it was named ("" when made from a dictionary
+    // without a name); for dumps and traces.
+    const std::string& getPlistFile() const { return m_plistFile; }
     // Where particle `index` is in this node's space now, after its position type.
     Vec2 particlePositionInNodeSpace(std::size_t index) const;
 
@@ -92,6 +95,7 @@ protected:
     BlendFunc m_blend;
     RefPtr<Texture2D> m_texture;
     bool m_autoRemoveOnFinish = false;
+    std::string m_plistFile;
     // One quad per pool slot, allocated with the pool so drawing allocates nothing.
     std::vector<Quad> m_quads;
 };

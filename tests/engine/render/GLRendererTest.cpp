@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "render/GLContext.h"
 #include "scene/Scene.h"
 
 namespace kiln::test {
@@ -193,6 +194,39 @@ TEST_F(GLRendererTest, DestroyedTexturesGiveBackTheirGLNames) {
     TextureCache::getInstance()->removeAllTextures();
     AutoreleasePool::instance().drain();
     EXPECT_EQ(renderer().textureCount(), before);
+}
+
+TEST_F(GLRendererTest, AfterTheContextIsRecreatedTexturesAreUploadedAgain) {
+    Texture2D* t = solidTexture(4, 4, kGreen, "test.survivor");
+    Sprite* sprite = Sprite::createWithTexture(t);
+    sprite->setPosition(4, 4);
+    EXPECT_EQ(pixelAt(renderNode(*sprite, 8, 8), 4, 4), kGreen);
+    const unsigned before = t->glName;
+    ASSERT_NE(before, 0u);
+    // What the director's GL defaults handler does after a context loss.
+    ASSERT_TRUE(renderer().recreateGLObjects());
+    EXPECT_EQ(t->glName, 0u);
+    EXPECT_EQ(renderer().textureCount(), 0u);
+    EXPECT_EQ(pixelAt(renderNode(*sprite, 8, 8), 4, 4), kGreen);
+    EXPECT_NE(t->glName, 0u);
+}
+
+TEST_F(GLRendererTest, RawGLCallsInBetweenAreHarmlessAfterInvalidatingTheStateCache) {
+    Texture2D* t = solidTexture(4, 4, kRed, "test.red");
+    Sprite* sprite = Sprite::createWithTexture(t);
+    sprite->setPosition(4, 4);
+    EXPECT_EQ(pixelAt(renderNode(*sprite, 8, 8), 4, 4), kRed);
+    // Someone else's drawing: another texture bound, another blend, writes masked.
+    const GLApi& gl = sharedRenderDevice().context()->gl();
+    GLuint other = 0;
+    gl.GenTextures(1, &other);
+    gl.BindTexture(GL_TEXTURE_2D, other);
+    gl.BlendFunc(GL_ZERO, GL_ONE);
+    gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl.UseProgram(0);
+    renderer().invalidateStateCache();
+    EXPECT_EQ(pixelAt(renderNode(*sprite, 8, 8), 4, 4), kRed);
+    gl.DeleteTextures(1, &other);
 }
 
 TEST_F(GLRendererTest, TheSameSceneGivesTheSamePixelsTwice) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "RenderFixture.h"
+#include "render/GLContext.h"
 #include "render/NullRenderer.h"
 #include "storage/FileUtils.h"
 
@@ -192,6 +193,31 @@ TEST_F(RenderTextureTest, WithoutGLReadBackIsTransparentAndTheLogSaysSoOnce) {
     for (std::size_t i = 0; i < image.byteSize(); ++i)
         ASSERT_EQ(image.data()[i], 0);
     EXPECT_EQ(log().count("no GL"), 1u);
+}
+
+TEST_F(RenderTextureTest, OneLargerThanGLAllowsDropsItsDrawingAndSaysSoOnce) {
+    GLint maxSize = 0;
+    sharedRenderDevice().context()->gl().GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_GT(maxSize, 0);
+    RenderTexture* outer = RenderTexture::create(8, 8);
+    RenderTexture* huge = RenderTexture::create(maxSize + 1, 2);
+    ASSERT_NE(huge, nullptr);
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(8, 8, kRed, "test.red"));
+    sprite->setPosition(4, 4);
+    clearLog();
+    outer->beginWithClear(0, 1, 0, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        // Neither the clear nor the sprite may land in the outer target.
+        huge->beginWithClear(0, 0, 1, 1);
+        huge->visitNode(sprite);
+        huge->end();
+    }
+    outer->end();
+    EXPECT_EQ(pixelAt(outer->newImage(), 4, 4), kGreen);
+    EXPECT_EQ(log().count("exceeds the GL limit"), 1u);
+    const Image image = huge->newImage();
+    EXPECT_EQ(image.width(), maxSize + 1);
+    EXPECT_EQ(Rgba::of(image.pixelRGBA(0, 0)), kClear);
 }
 
 TEST_F(RenderTextureTest, UnbalancedEndAndDoubleBeginAssertAndCarryOn) {

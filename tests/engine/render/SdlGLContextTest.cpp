@@ -10,6 +10,14 @@
 #include "RenderFixture.h"
 #include "render/SdlGLContext.h"
 
+#ifdef KILN_SANITIZER_BUILD
+// Under X11, SDL's video opens a D-Bus connection whose buffers libdbus keeps until its own
+// shutdown, which SDL 2.26 never calls. That is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace kiln::test {
 namespace {
 
@@ -19,6 +27,10 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER"))
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The shared headless display first: it keeps Mesa's driver loaded for the life of
+        // the process, so that SDL's EGL teardown does not unload it (the leak checker
+        // cannot name the frames of an unloaded driver).
+        sharedRenderDevice();
     }
     void TearDown() override {
         // The drawing tests share one headless context; it must be current again after ours.
