@@ -123,14 +123,6 @@ constexpr HeadLayout kHeads[4] = {
      {362, 548}},
 };
 
-// Eye centres for the gaze: left, right.
-constexpr Vec2 kEyeCentres[4][2] = {
-    {{284, 589}, {472, 589}},
-    {{273, 604}, {472, 604}},
-    {{292, 589}, {472, 589}},
-    {{279, 576}, {478, 576}},
-};
-
 // Where the relax puts the eye parts (whites, pupils and lids alike): right, left.
 constexpr Vec2 kEyeRest[4][2] = {
     {{472, 589}, {284, 589}},
@@ -246,8 +238,10 @@ void PatientScene::buildPatient() {
     earL = add("Char%d_ear.png", kEarL, true);
     faceShadow = add("Char%d_FaceShadow.png", head.face, false);
     face = add("Char%d_Face.png", head.face, false);
-    eyeOuterR = add("Char%d_eye_outer.png", head.eyeOuterR, true);
-    eyeOuterL = add("Char%d_eye_outer.png", head.eyeOuterL, false);
+    if (!rigStyle.eyeOutlinesParked) {
+        eyeOuterR = add("Char%d_eye_outer.png", head.eyeOuterR, true);
+        eyeOuterL = add("Char%d_eye_outer.png", head.eyeOuterL, false);
+    }
     Vec2 innerR = head.eyeInnerR;
     if (choose_char == 2)
         innerR.x = rigStyle.char2EyeInnerRX;
@@ -263,6 +257,10 @@ void PatientScene::buildPatient() {
     eyeClosedR = add("char%d_eye_close2_R.png", Vec2(50400, 572), false);
     browR = add("Char%d_Eyebrow.png", head.browR, true);
     browL = add("Char%d_Eyebrow.png", head.browL, false);
+    if (rigStyle.eyeOutlinesParked) {
+        eyeOuterR = add("Char%d_eye_outer.png", Vec2(504000, 572), true);
+        eyeOuterL = add("Char%d_eye_outer.png", Vec2(258000, 572), false);
+    }
     capShadow = add("Char%d_CapShadow.png", head.capShadow, false);
     cap = add("Char%d_Cap.png", head.cap, false);
     if (choose_char == 2) {
@@ -579,22 +577,19 @@ Vec2 PatientScene::RotateAroundPt(Vec2 centre, float angleDegrees, float radius)
 
 // ---- Gaze and lean -------------------------------------------------------------------------
 
-void PatientScene::turnPupils(const std::array<float, 4>& radii, bool onBegan) {
+void PatientScene::turnPupils(const std::array<float, 4>& radii,
+                              const PatientRigStyle::EyeCentres& centres) {
     if (!validCharacter() || !hasHead())
         return;
-    const int c = choose_char - 1;
-    const float radius = radii[static_cast<std::size_t>(c)] * sy;
-    Vec2 leftCentre = kEyeCentres[c][0];
-    Vec2 rightCentre = kEyeCentres[c][1];
-    if (onBegan && choose_char == 2)
-        rightCentre = rigStyle.char2RightGazeCentreBegan;
+    const auto c = static_cast<std::size_t>(choose_char - 1);
+    const float radius = radii[c] * sy;
     auto aim = [this, radius](kiln::Node* pupil, Vec2 centreDesign) {
         const Vec2 centre = designPoint(centreDesign);
         const float theta = std::atan2(touchPoint.y - centre.y, touchPoint.x - centre.x);
         pupil->setPosition(RotateAroundPt(centre, 90.0f + theta * 57.29578f, radius));
     };
-    aim(pupilL, leftCentre);
-    aim(pupilR, rightCentre);
+    aim(pupilL, centres[c][0]);
+    aim(pupilR, centres[c][1]);
 }
 
 void PatientScene::gazeOnTouchBegan(const kiln::TouchSet& touches) {
@@ -608,7 +603,7 @@ void PatientScene::gazeOnTouchBegan(const kiln::TouchSet& touches) {
         faceLayer->stopAllActions();
         faceLayer->runAction(kiln::moveTo(0.5f, faceHome + (touchPoint - faceHome) * 0.02f));
     }
-    turnPupils(rigStyle.gazeRadiusBegan, true);
+    turnPupils(rigStyle.gazeRadiusBegan, rigStyle.gazeCentresBegan);
 }
 
 void PatientScene::gazeOnTouchMoved(const kiln::TouchSet& touches) {
@@ -619,7 +614,7 @@ void PatientScene::gazeOnTouchMoved(const kiln::TouchSet& touches) {
         const Vec2 lean = (touchPoint - Vec2(100.0f * sx, 100.0f * sy)) - faceHome;
         faceLayer->setPosition(faceHome + lean * 0.02f);
     }
-    turnPupils(rigStyle.gazeRadiusMoved, false);
+    turnPupils(rigStyle.gazeRadiusMoved, rigStyle.gazeCentresMoved);
 }
 
 void PatientScene::gazeOnTouchEnded() {
@@ -729,12 +724,10 @@ void PatientScene::function_ButtonChange(float /*dt*/) {
 }
 
 void PatientScene::restoreToolButton(std::size_t index) {
+    wobbleToolButton(index);
     if (index < tools.size() && tools[index].button) {
-        QELButtonImage* button = tools[index].button;
-        button->stopAllActions();
-        jelly(button);
-        button->changeNormalImage(tools[index].buttonImage);
-        button->changeSelectedImage(tools[index].buttonImage);
+        tools[index].button->changeNormalImage(tools[index].buttonImage);
+        tools[index].button->changeSelectedImage(tools[index].buttonImage);
     }
     function_ButtonEnabled();
 }
@@ -768,14 +761,24 @@ void PatientScene::updateReturnDuration() {
 void PatientScene::beginToolPick(std::size_t index) {
     function_ButtonDisabled();
     audio()->playEffect(kClickSound);
-    if (index >= tools.size())
+    wobbleToolButton(index);
+    blankToolButton(index);
+    if (index < tools.size())
+        showHint(tools[index].hintImage);
+}
+
+void PatientScene::wobbleToolButton(std::size_t index) {
+    if (index >= tools.size() || !tools[index].button)
         return;
-    PatientTool& tool = tools[index];
-    tool.button->stopAllActions();
-    jelly(tool.button);
-    tool.button->changeNormalImage(kBlankButton);
-    tool.button->changeSelectedImage(kBlankButton);
-    showHint(tool.hintImage);
+    tools[index].button->stopAllActions();
+    jelly(tools[index].button);
+}
+
+void PatientScene::blankToolButton(std::size_t index) {
+    if (index >= tools.size() || !tools[index].button)
+        return;
+    tools[index].button->changeNormalImage(kBlankButton);
+    tools[index].button->changeSelectedImage(kBlankButton);
 }
 
 void PatientScene::placePickedTool(kiln::Node* sprite, Vec2 start) {
@@ -862,6 +865,15 @@ void PatientScene::Next_Action(kiln::Ref* /*sender*/) {
     pressAnimation(nextButton);
     if (nextScene)
         QELNavigation::presentView(nextScene());
+}
+
+void PatientScene::onExit() {
+    for (PatientLoopSound& loop : loopSounds) {
+        if (loop.id != 0)
+            audio()->stopEffect(loop.id);
+        loop.id = 0;
+    }
+    XTLayer::onExit();
 }
 
 void PatientScene::keyBackClicked() {

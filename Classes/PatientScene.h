@@ -25,14 +25,23 @@ class QELMoveMenu;
 
 // What differs in the patient rig from one treatment scene to another.
 struct PatientRigStyle {
+    // Eye centres of the gaze (design points) for characters 1 to 4, left then right.
+    using EyeCentres = std::array<std::array<kiln::Vec2, 2>, 4>;
+    static constexpr EyeCentres kEyeCentres{{{{{284, 589}, {472, 589}}},
+                                             {{{273, 604}, {472, 604}}},
+                                             {{{292, 589}, {472, 589}}},
+                                             {{{279, 576}, {478, 576}}}}};
+
     // Gaze radius in sy units for characters 1 to 4: on touch began and on touch moved.
     std::array<float, 4> gazeRadiusBegan{10.0f, 8.0f, 5.0f, 8.0f};
     std::array<float, 4> gazeRadiusMoved{8.0f, 8.0f, 5.0f, 8.0f};
-    // Character 2's right-eye centre for the gaze on touch began (design point); the gaze on
-    // touch moved always uses the eye-centre table.
-    kiln::Vec2 char2RightGazeCentreBegan{472.0f, 604.0f};
+    // The centres the pupils turn around on touch began and on touch moved.
+    EyeCentres gazeCentresBegan = kEyeCentres;
+    EyeCentres gazeCentresMoved = kEyeCentres;
     // Design x of character 2's right eye white.
     float char2EyeInnerRX = 483.0f;
+    // The eye outlines are made after the brows and parked, so that none shows.
+    bool eyeOutlinesParked = false;
 };
 
 // A mouth part of the scene that the flinch jolts and the relax puts back.
@@ -97,6 +106,24 @@ struct PatientReturnTiming {
 // the flinchSceneParts / relaxSceneParts hooks. Every node is owned by the scene graph; the
 // references below are only kept. They and the state are public so that tests and the
 // player's scene dumps can read them; only the scene's operations change them.
+//
+//   bool Some_View::init() {
+//       if (!initPatientScene()) return false;
+//       rigStyle.gazeRadiusMoved = {8, 8, 5, 10};      // the scene's row of the tables
+//       returnTiming = {0.75f, 0.25f, 350.0f, true};
+//       loopSounds = {{"Shower.mp3"}};
+//       tools = {...};                                  // images, tray x, pick, &heldFlag
+//       nextScene = &Next_View::scene;
+//       buildBackground(); buildLayers(); buildPatient();
+//       ... mouth parts on faceLayer, addMouthPart(...) ...
+//       buildNose(); startIdleMotion(); buildBag(); buildToolButtons(); scheduleOpenBag();
+//       ... tool sprites ...; buildHintBanner(...); buildNextButton(...); buildLevelButton();
+//       scheduleEyeAnimation(3.0f);                     // scenes that blink from the start
+//   }
+//
+// Its touch handlers start with gazeOnTouchBegan / gazeOnTouchMoved (then
+// updateReturnDuration) / gazeOnTouchEnded; a pick starts with beginToolPick, a release ends
+// with hideHint and flyToolHome, and function_ButtonChange returns what is out.
 class PatientScene : public XTLayer {
 public:
     // Expressions of the patient.
@@ -162,7 +189,8 @@ public:
     kiln::Vec2 touchPoint;
     kiln::Vec2 faceHome;
 
-    // Rig nodes (null until built; the head's are null for a choose_char outside 1 to 4).
+    // Rig nodes: null until built, and the head's stay null for a choose_char outside 1 to 4
+    // (the operations of the rig then do nothing).
     QELImage* background = nullptr;
     QELLayer* bodyLayer = nullptr;
     QELLayer* faceLayer = nullptr;
@@ -219,7 +247,7 @@ public:
     // Makes the scene that Next presents; null: Next stays where it is.
     kiln::Scene* (*nextScene)() = nullptr;
 
-    // Rest positions and gaze centres of the rig (design points), characters 1 to 4.
+    // Where the closed eyes are shut, for every character, and the nose's rest (design points).
     static constexpr kiln::Vec2 kEyeClosedRPoint{472.0f, 589.0f};
     static constexpr kiln::Vec2 kEyeClosedLPoint{284.0f, 589.0f};
     static constexpr kiln::Vec2 kNosePoint{385.0f, 510.0f};
@@ -227,6 +255,9 @@ public:
     static constexpr kiln::Vec2 kClosedEyeParking{430000.0f, 647000.0f};
     // Screen point where a tool's nodes are parked when it is back in the tray.
     static constexpr kiln::Vec2 kToolParking{100000.0f, 100000.0f};
+
+    // Leaving the scene ends the tool loops it started, as it ends its timers and actions.
+    void onExit() override;
 
     const char* typeName() const override { return "PatientScene"; }
 
@@ -290,6 +321,10 @@ protected:
     // The common steps of a pick: controls off, "Click.mp3", the button wobbles and shows
     // "blank_button.png", the hint board drops in with the tool's hint.
     void beginToolPick(std::size_t index);
+    // The button of tool `index` stops and wobbles (the tap feedback).
+    void wobbleToolButton(std::size_t index);
+    // The slot of tool `index` shows empty ("blank_button.png") while the tool is out.
+    void blankToolButton(std::size_t index);
     // Places a picked tool's sprite at its start (design point) with the jelly wobble.
     void placePickedTool(kiln::Node* sprite, kiln::Vec2 start);
     // Hint board in (back-out scale to s in 2.0 s, with `image`) or out (back-in to (s, 0)).
@@ -326,8 +361,8 @@ protected:
     static void jelly(kiln::Node* node);
 
 private:
-    // The pupils toward touchPoint at `radii` (sy units, by character).
-    void turnPupils(const std::array<float, 4>& radii, bool onBegan);
+    // The pupils toward touchPoint at `radii` (sy units) around `centres`, by character.
+    void turnPupils(const std::array<float, 4>& radii, const PatientRigStyle::EyeCentres& centres);
     // Runs the idle bob on `layer`.
     void idleBob(kiln::Node* layer);
     // The press wobble of a navigation button.

@@ -77,7 +77,6 @@ Teeth_View* Teeth_View::create() {
 void Teeth_View::defineTools() {
     rigStyle.gazeRadiusBegan = {10.0f, 8.0f, 5.0f, 8.0f};
     rigStyle.gazeRadiusMoved = {8.0f, 8.0f, 5.0f, 8.0f};
-    rigStyle.char2RightGazeCentreBegan = Vec2(472, 604);
     rigStyle.char2EyeInnerRX = 480.0f;
     returnTiming = {1.0f, 0.55f, 350.0f, false};
     nextScene = &Tongue_View::scene;
@@ -141,6 +140,7 @@ bool Teeth_View::init() {
 
     buildToolSprites();
     buildFoam();
+    buildBraces();
     buildHintBanner("green_hint.png");
     buildNextButton(Vec2(s, s), [this](kiln::Ref* sender) { func_NextAction(sender); });
     demoClass::QELPromotion_HideMoreButton();
@@ -226,7 +226,9 @@ void Teeth_View::buildFoam() {
         foam[j]->applyPosition(designPoint(kFoamPlaces[j].point));
         foam[j]->applyScale(s * kFoamPlaces[j].factor);
     }
+}
 
+void Teeth_View::buildBraces() {
     fittedBraces = addImage(faceLayer, "braces.png", 0, 0);
     fittedBraces->applyPosition(kToolParking);
     heldBraces = addImage(this, "braces.png", 0, 0);
@@ -405,6 +407,18 @@ void Teeth_View::eyesUnderProbe() {
         reopenEyeR();
 }
 
+void Teeth_View::openEyesAfterTool() {
+    // An eye the tip passed over in the last tenth would otherwise shut after the release.
+    QELTimer::QELUnschedule(this, &PatientScene::function_EyeCloseL);
+    QELTimer::QELUnschedule(this, &PatientScene::function_EyeCloseR);
+    if (eyeClosedL && eyeClosedR) {
+        eyeClosedL->stopAllActions();
+        eyeClosedR->stopAllActions();
+    }
+    reopenEyeL();
+    reopenEyeR();
+}
+
 void Teeth_View::moveGreenRemover() {
     greenRemover->applyPosition(touchPoint + Vec2(-30.0f * sx, -500.0f * sy));
     toolProbe->applyPosition(touchPoint + Vec2(10.0f * sx, 80.0f * sy));
@@ -511,12 +525,7 @@ void Teeth_View::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event* 
     resetEyelids();
 
     if (greenHeld == 1) {
-        if (eyeClosedL && eyeClosedR) {
-            eyeClosedL->stopAllActions();
-            eyeClosedR->stopAllActions();
-        }
-        reopenEyeL();
-        reopenEyeR();
+        openEyesAfterTool();
         resetEyelids();
         scheduleEyeAnimation(2.0f);
         audio()->stopAllEffects();
@@ -547,6 +556,9 @@ void Teeth_View::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event* 
         flyToolHome(heldBraces, kBracesHome);
     }
     if (drillHeld == 1) {
+        // The drill's tip may have shut an eye: it opens again with the tool put away, as
+        // after the remover.
+        openEyesAfterTool();
         resetEyelids();
         scheduleEyeAnimation(2.0f);
         audio()->stopAllEffects();

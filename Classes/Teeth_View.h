@@ -132,10 +132,16 @@ protected:
     bool returnToolFromState(std::size_t index, int state) override;
 
 private:
+    // The per-scene data of the framework: radii, return timing, loops, tools, Next.
     void defineTools();
+    // Teeth, stains and cavities on faceLayer, with the upper gum between the rows.
     void buildTeeth();
+    // Remover, probe, tissue, nose drop, brush and drill, in that order.
     void buildToolSprites();
+    // The 30 foam sprites, 23 of them placed.
     void buildFoam();
+    // Fitted and held braces, and the sparkle of the fitting.
+    void buildBraces();
     // Foam items 0-22 far off screen.
     void parkFoam();
     // Green remover and drill: wipe `overlays` under the probe, loop `loop`, crumbs of
@@ -146,6 +152,8 @@ private:
     void throwCrumb(const char* image, kiln::Vec2 from);
     // An eye under the probe closes 0.1 s later; an eye off it opens at once.
     void eyesUnderProbe();
+    // Both eyes open again, and no pending close, when the remover or the drill is released.
+    void openEyesAfterTool();
     void moveGreenRemover();
     void moveTissue();
     void moveBrush();

@@ -29,6 +29,10 @@ struct RotateCase {
     Vec2 expected;
 };
 
+void PrintTo(const RotateCase& c, std::ostream* out) {
+    *out << c.angle << " degrees";
+}
+
 class RotateAroundPtTest : public ::testing::TestWithParam<RotateCase> {};
 
 TEST_P(RotateAroundPtTest, PointAtTheRadiusInTheDirectionOfTheAngle) {
@@ -55,6 +59,10 @@ struct CharacterCase {
     Vec2 eyeRestR, eyeRestL;
     Vec2 capRest;
 };
+
+void PrintTo(const CharacterCase& c, std::ostream* out) {
+    *out << "patient " << c.character;
+}
 
 class PatientCharacterTest : public PatientRigTest,
                              public ::testing::WithParamInterface<CharacterCase> {};

@@ -196,6 +196,10 @@ struct ReturnCase {
     int frames;
 };
 
+void PrintTo(const ReturnCase& c, std::ostream* out) {
+    *out << "last x " << c.lastX;
+}
+
 class PatientReturnTest : public PatientSceneTest,
                           public ::testing::WithParamInterface<ReturnCase> {};
 
@@ -221,6 +225,26 @@ TEST_P(PatientReturnTest, ReleasedToolFliesHomeAndTheButtonFollows) {
 INSTANTIATE_TEST_SUITE_P(Thresholds, PatientReturnTest,
                          ::testing::Values(ReturnCase{351, 60}, ReturnCase{350, 33},
                                            ReturnCase{120, 33}));
+
+}  // namespace
+}  // namespace patient_test
+
+namespace patient_test {
+namespace {
+
+TEST_F(PatientTrayTest, LeavingByTheBackKeyEndsTheToolLoop) {
+    Teeth_View* scene = startTeethWithTray();
+    touch.down(kTray[Teeth_View::kDrillTool]);
+    const std::vector<QELImage*> cavities(scene->cavities.begin(), scene->cavities.end());
+    touch.move(cavities[0]->getPosition() - kiln::Vec2(60, 65));
+    const unsigned loop = effectId("Dril.mp3");
+    ASSERT_NE(loop, 0u);
+    ASSERT_TRUE(sounds().effects().count(loop));
+    touch.back();
+    stepFrames(1);
+    ASSERT_NE(runningLayer<Level_Screen>(), nullptr);
+    EXPECT_FALSE(sounds().effects().count(loop));
+}
 
 }  // namespace
 }  // namespace patient_test

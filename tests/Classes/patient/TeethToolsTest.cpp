@@ -7,7 +7,10 @@
 #include "QELButtonImage.h"
 #include "QELImage.h"
 #include "QELLayer.h"
+#include "QELMoveMenu.h"
 #include "QELParticle.h"
+#include "scene/Sprite.h"
+#include "storage/TextureCache.h"
 
 namespace patient_test {
 namespace {
@@ -43,6 +46,10 @@ struct PickCase {
     const char* name;
     Vec2 offset;  // sprite position minus touch position while dragged
 };
+
+void PrintTo(const PickCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TeethPickTest : public TeethToolsTest, public ::testing::WithParamInterface<PickCase> {
 protected:
@@ -123,6 +130,10 @@ struct WipeCase {
     Vec2 probeOffset;
     const char* loop;
 };
+
+void PrintTo(const WipeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TeethWipeTest : public TeethToolsTest, public ::testing::WithParamInterface<WipeCase> {
 protected:
@@ -241,6 +252,25 @@ TEST_P(TeethWipeTest, AnEyeUnderTheTipClosesATenthLaterAndOpensAtOnceWhenItLeave
         EXPECT_AT(eye.closed, 430000.0f, 647000.0f);
         step(0.2f);
     }
+}
+
+TEST_P(TeethWipeTest, ReleasingTheToolOpensTheEyesForGood) {
+    const WipeCase c = GetParam();
+    Teeth_View* scene = startTeethWithTray();
+    // An eye shut by the tip, and the other about to shut when the finger lifts.
+    touch.down(kTray[c.tool]);
+    touch.move(Vec2(284, 589) - c.probeOffset);
+    step(0.2f);
+    ASSERT_FALSE(scene->pupilL->isVisible());
+    touch.move(Vec2(472, 589) - c.probeOffset);
+    stepFrames(2);
+    touch.up(Vec2(472, 589) - c.probeOffset);
+    step(0.5f);
+    for (QELImage* part : {scene->pupilL, scene->pupilR, scene->eyeInnerL, scene->eyeInnerR,
+                           scene->eyelidL, scene->eyelidR})
+        EXPECT_TRUE(part->isVisible());
+    EXPECT_AT(scene->eyeClosedL, 430000.0f, 647000.0f);
+    EXPECT_AT(scene->eyeClosedR, 430000.0f, 647000.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -460,6 +490,65 @@ TEST_F(TeethToolsTest, PicksArmOnlyTheirOwnLoopAndTheGreenPickBlinksNervously) {
     step(2.0f);
     EXPECT_EQ(scene->eyelidL->getNumberOfRunningActions(), 1u);
 }
+
+}  // namespace
+}  // namespace patient_test
+
+namespace patient_test {
+namespace {
+
+// Each tool's pick shows its hint and blanks its slot; its return shows its button again.
+struct ToolImages {
+    Teeth_View::Tool tool;
+    const char* button;
+    const char* hint;
+};
+
+void PrintTo(const ToolImages& c, std::ostream* out) {
+    *out << c.button;
+}
+
+class TeethToolImagesTest : public TeethToolsTest,
+                            public ::testing::WithParamInterface<ToolImages> {
+protected:
+    static const kiln::Texture2D* texture(const kiln::Node* node) {
+        const auto* sprite = dynamic_cast<const kiln::Sprite*>(node);
+        return sprite ? sprite->getTexture() : nullptr;
+    }
+    static const kiln::Texture2D* cached(const char* file) {
+        return kiln::TextureCache::getInstance()->addImage(file);
+    }
+};
+
+TEST_P(TeethToolImagesTest, PickShowsTheHintAndTheReturnTheButton) {
+    const ToolImages c = GetParam();
+    Teeth_View* scene = startTeethWithTray();
+    QELButtonImage* button = scene->tools[c.tool].button;
+    EXPECT_EQ(texture(button->getNormalImage()), cached(c.button));
+    touch.down(kTray[c.tool]);
+    EXPECT_EQ(texture(scene->hintBanner), cached(c.hint));
+    EXPECT_EQ(texture(button->getNormalImage()), cached("blank_button.png"));
+    EXPECT_EQ(texture(button->getSelectedImage()), cached("blank_button.png"));
+    touch.move({600, 250});
+    touch.up({600, 250});
+    step(1.0f);
+    EXPECT_EQ(texture(button->getNormalImage()), cached(c.button));
+    EXPECT_EQ(texture(button->getSelectedImage()), cached(c.button));
+    EXPECT_TRUE(scene->toolMenus[c.tool]->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, TeethToolImagesTest,
+    ::testing::Values(ToolImages{Teeth_View::kGreenTool, "green_teeth_remover_btn.png",
+                                 "green_hint.png"},
+                      ToolImages{Teeth_View::kTissueTool, "tissue_btn.png", "tissue_hint.png"},
+                      ToolImages{Teeth_View::kBrushTool, "brush_btn.png", "brush_hint.png"},
+                      ToolImages{Teeth_View::kDrillTool, "dril_btn.png", "drill_hint.png"},
+                      ToolImages{Teeth_View::kBracesTool, "braces_btn.png", "braces_hint.png"}),
+    [](const ::testing::TestParamInfo<ToolImages>& param) {
+        std::string name = param.param.hint;
+        return name.substr(0, name.find('_'));
+    });
 
 }  // namespace
 }  // namespace patient_test
