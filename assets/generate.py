@@ -16,11 +16,14 @@ import argparse
 import hashlib
 import multiprocessing
 import os
+import shutil
 import subprocess
 import sys
 import time
 import traceback
 
+# The source tree stays free of generated files (no __pycache__ beside the sources).
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
@@ -96,13 +99,15 @@ def _cost(a):
 
 
 def generate(out_dir, names, jobs):
-    os.makedirs(os.path.join(out_dir, ".tmp"), exist_ok=True)
+    tmp = os.path.join(out_dir, ".tmp")
+    os.makedirs(tmp, exist_ok=True)
     todo = sorted((manifest.BY_NAME[n] for n in names), key=_cost, reverse=True)
     failed = []
     with multiprocessing.Pool(jobs, initializer=_init_worker) as pool:
         for name, err in pool.imap_unordered(_make, [(a.name, out_dir) for a in todo]):
             if err:
                 failed.append((name, err))
+    shutil.rmtree(tmp, ignore_errors=True)
     for name, err in failed:
         sys.stderr.write(f"generate.py: cannot make {name}:\n{err}\n")
     return not failed

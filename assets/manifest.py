@@ -176,10 +176,10 @@ png("tongue_dwn_teeth.png", 160, 44, "teeth_row", row="lower")  # (390, 382): y 
 png("water.png", 200, 56, "water")
 
 # Teeth: (x, y, w, h). Upper row 0-5, lower row 6-11, at the positions of the teeth table.
-# Neighbours overlap a little as the side teeth recede; the rows never overlap (upper
-# bottoms >= 392, lower tops <= 400 only where x differs), so a probe between rows wipes
-# one row at a time.
-TEETH = ((333, 429, 34, 46), (363, 418, 36, 48), (399, 415, 32, 46), (422, 420, 24, 42),
+# Neighbours in a row overlap a little as the side teeth recede; the rows never overlap (teeth
+# 1 and 2 are 40 and 44 tall so that they end above the lower teeth 6 and 10 beneath them), so
+# a probe between the rows wipes one row at a time.
+TEETH = ((333, 429, 34, 46), (363, 418, 36, 40), (399, 415, 32, 44), (422, 420, 24, 42),
          (436, 430, 20, 38), (451, 449, 18, 34), (340, 379, 24, 38), (353, 373, 22, 40),
          (373, 370, 24, 40), (393, 371, 24, 40), (415, 374, 24, 38), (433, 381, 20, 36))
 for i, (_, _, w, h) in enumerate(TEETH):
@@ -264,16 +264,19 @@ for name, tool, target in (("ice_hint.png", "ice.png", "pain.png"),
                            ("Tongue_CleanHint.png", "Move_ToungeClener.png",
                             "ToungeClener_Mask.png")):
     png(name, *HINT, "hint", tool=tool, target=target)
-# Wounds at (244, 453) and (492, 412) (injury 2 stays parked); each bandage covers its wound.
+# Wounds at (244, 453) and (492, 412) (injury 2 stays parked), 48 x 30: small enough that the
+# bandage placed over each hides it whole (below).
 for n in (1, 2, 3):
-    png(f"injury{n}.png", 64, 40, "injury", seed=n, white=False)
-    png(f"injury_white{n}.png", 64, 40, "injury", seed=n, white=True)
-# Bandages: the placed ones (turned 15 degrees) cover a 64 x 40 wound; the colour items of
-# the colour view stand 100 apart (x 185..585), so 96 wide.
+    png(f"injury{n}.png", 48, 30, "injury", seed=n, white=False)
+    png(f"injury_white{n}.png", 48, 30, "injury", seed=n, white=True)
+# Bandages: the colour items of the colour view stand 100 apart (x 185..585), so 96 wide.
+# Placed bandage 1 stands at (248, 444) turned 15 degrees, (-4, +9) from its wound's centre;
+# bandage 3 at (496, 410) upright, (-4, +2) from its wound. 58 tall is the least height at
+# which the turned bandage still covers every corner of a 48 x 30 wound.
 BANDAGES = ((255, 196, 150), (255, 92, 92), (255, 170, 40), (250, 225, 60), (110, 210, 90),
             (70, 200, 220), (80, 130, 240), (170, 100, 230), (255, 120, 200), (160, 160, 170))
 for n, rgb in enumerate(BANDAGES, 1):
-    png(f"bandage{n}.png", 96, 40, "bandage", color=rgb, seed=n)
+    png(f"bandage{n}.png", 96, 58, "bandage", color=rgb, seed=n)
 png("pain.png", 70, 70, "pain")           # (222, 382): above the tongue's upper edge mostly
 # Ice at (210, 91) covers its button at 225 (160..260 x 46..136).
 png("ice.png", 100, 90, "ice")

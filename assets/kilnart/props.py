@@ -294,16 +294,16 @@ def syringe(a):
     cv.rrect(x - 12, 66, x + 12, 84, 4, fill=METAL, outline=OUTLINE, width=3)
     top, bot = 82, 252
     cv.rrect(x - 26, top, x + 26, bot, 8, fill=(235, 245, 255, 200), outline=OUTLINE, width=4)
-    level = top + 6 + (bot - top - 12) * f
-    cv.rrect(x - 21, level, x + 21, bot - 6, 5, fill=(120, 200, 255, 230))
+    # The plunger's rubber starts at the bottom of the barrel and rises to the needle; the
+    # medicine is what is left between them.
+    plunger = (bot - 14) - (bot - top - 24) * f
+    cv.rrect(x - 21, top + 6, x + 21, plunger, 5, fill=(120, 200, 255, 230))
     for k in range(1, 6):
         y = top + k * (bot - top) / 6
         cv.line([(x + 10, y), (x + 24, y)], (120, 130, 150, 255), 2)
     cv.rrect(x - 38, bot - 6, x + 38, bot + 8, 5, fill=WHITE, outline=OUTLINE, width=3)
-    plunger = level - 6
     cv.rrect(x - 20, plunger, x + 20, plunger + 8, 3, fill=(90, 90, 110, 255))
-    rod_end = plunger + (h - 30 - top - 6)
-    rod_end = min(rod_end, h - 16)
+    rod_end = plunger + (h - 16 - (bot - 14))
     cv.rrect(x - 6, plunger + 4, x + 6, rod_end, 2, fill=WHITE, outline=OUTLINE, width=3)
     cv.rrect(x - 30, rod_end - 4, x + 30, rod_end + 10, 5, fill=PINK, outline=OUTLINE, width=3)
     return cv.finish()

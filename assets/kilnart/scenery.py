@@ -2,9 +2,9 @@
 
 import math
 
-from PIL import Image
+from PIL import Image, ImageChops, ImageFilter
 
-from .canvas import Canvas, alpha, darker, fit_icon, lighter, mix, silhouette
+from .canvas import Canvas, alpha, darker, fit_icon, lighter
 from .palette import OUTLINE, SKY, TOOTH, TOOTH_EDGE, WHITE
 from .registry import image, recipe, rng
 
@@ -337,9 +337,18 @@ def tray_button(a):
     cv = _cv(a)
     _button_disc(cv, w, h)
     out = cv.finish()
-    icon = fit_icon(image(a.p["tool"]), w, h, margin=w * 0.2)
-    out.alpha_composite(icon)
+    out.alpha_composite(fit_icon(tool_icon(a.p["tool"]), w, h, margin=w * 0.2))
     return out
+
+
+# Long tools show their working end on buttons and hints: (left, top, right, bottom) pixels.
+ICON_CROPS = {"green_remove1.png": (60, 0, 180, 260), "LASER.png": (20, 0, 130, 220),
+              "water_sprayer.png": (0, 0, 300, 240)}
+
+
+def tool_icon(name):
+    im = image(name)
+    return im.crop(ICON_CROPS[name]) if name in ICON_CROPS else im
 
 
 @recipe("hint")
@@ -356,7 +365,7 @@ def hint(a):
              (w * 0.56, h * 0.68), (w * 0.56, h * 0.6), (w * 0.46, h * 0.6)],
             fill=(110, 200, 90, 255))
     out = cv.finish()
-    tool = fit_icon(image(a.p["tool"]), int(w * 0.42), int(h * 0.7))
+    tool = fit_icon(tool_icon(a.p["tool"]), int(w * 0.42), int(h * 0.7))
     target = fit_icon(image(a.p["target"]), int(w * 0.34), int(h * 0.6))
     out.alpha_composite(tool, (int(w * 0.05), int(h * 0.2)))
     out.alpha_composite(target, (int(w * 0.62), int(h * 0.25)))
@@ -365,11 +374,13 @@ def hint(a):
 
 @recipe("ghost")
 def ghost(a):
-    """A pale outline of a tool, showing where it goes."""
+    """The tool's shape in pale white with a bright rim: where the tool has to go."""
     src = image(a.p["of"])
-    out = silhouette(src, (255, 255, 255, 130))
-    edge = silhouette(src, (255, 255, 255, 255)).resize(src.size)
-    out.alpha_composite(Image.blend(Image.new("RGBA", src.size, (0, 0, 0, 0)), edge, 0.4))
+    shape = src.getchannel("A").point(lambda v: 255 if v > 40 else 0)
+    rim = ImageChops.subtract(shape.filter(ImageFilter.MaxFilter(5)), shape)
+    fill = shape.point(lambda v: v * 100 // 255)
+    out = Image.new("RGBA", src.size, (255, 255, 255, 0))
+    out.putalpha(ImageChops.lighter(fill, rim))
     return out
 
 

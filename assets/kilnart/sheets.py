@@ -67,38 +67,54 @@ def _num(v):
 
 
 def contact_sheet(assets, pack_dir):
-    """One PNG with every image of the pack (scaled to fit a cell) and its name."""
+    """One PNG with every image of the pack, section by section: each image's name and size,
+    and under them the image scaled to fit its cell over a checkerboard (so transparency
+    shows)."""
     images = [a for a in assets if a.kind == "png"]
-    cell_w, cell_h, cols = 200, 230, 10
-    rows = (len(images) + cols - 1) // cols
-    header = 40
-    sheet = Image.new("RGB", (cols * cell_w, header + rows * cell_h), (235, 235, 240))
+    cell_w, cell_h, cols, head_h = 230, 230, 10, 36
+    sections = []
+    for a in images:
+        if not sections or sections[-1][0] != a.group:
+            sections.append((a.group, []))
+        sections[-1][1].append(a)
+    height = 50 + sum(head_h + cell_h * ((len(items) + cols - 1) // cols)
+                      for _, items in sections)
+    sheet = Image.new("RGB", (cols * cell_w, height), (235, 235, 240))
     draw = ImageDraw.Draw(sheet)
-    font = ImageFont.truetype(FONT_BOLD, 12)
-    title = ImageFont.truetype(FONT_BOLD, 22)
-    draw.text((10, 8), f"Asset pack: {len(images)} images", font=title, fill=(40, 40, 60))
+    font = ImageFont.truetype(FONT_BOLD, 11)
+    head = ImageFont.truetype(FONT_BOLD, 20)
+    title = ImageFont.truetype(FONT_BOLD, 24)
+    draw.text((10, 12), f"Placeholder asset pack: {len(images)} images", font=title,
+              fill=(40, 40, 60))
     checker = Image.new("RGB", (16, 16), (255, 255, 255))
     ImageDraw.Draw(checker).rectangle((0, 0, 7, 7), fill=(215, 215, 225))
     ImageDraw.Draw(checker).rectangle((8, 8, 15, 15), fill=(215, 215, 225))
-    for i, a in enumerate(images):
-        x0 = (i % cols) * cell_w
-        y0 = header + (i // cols) * cell_h
-        with Image.open(os.path.join(pack_dir, a.name)) as f:
-            im = f.convert("RGBA")
-        k = min((cell_w - 16) / im.width, (cell_h - 50) / im.height, 1.0)
-        thumb = im.resize((max(1, int(im.width * k)), max(1, int(im.height * k))), Image.LANCZOS)
-        bx, by = x0 + (cell_w - thumb.width) // 2, y0 + 6
-        for tx in range(bx, bx + thumb.width, 16):
-            for ty in range(by, by + thumb.height, 16):
-                sheet.paste(checker.crop((0, 0, min(16, bx + thumb.width - tx),
-                                          min(16, by + thumb.height - ty))), (tx, ty))
-        sheet.paste(thumb, (bx, by), thumb)
-        draw.rectangle((bx - 1, by - 1, bx + thumb.width, by + thumb.height),
-                       outline=(170, 170, 190))
-        draw.text((x0 + cell_w / 2, y0 + cell_h - 34), a.name, font=font, fill=(30, 30, 40),
-                  anchor="mm")
-        draw.text((x0 + cell_w / 2, y0 + cell_h - 18), f"{a.size[0]} x {a.size[1]}", font=font,
-                  fill=(110, 110, 130), anchor="mm")
+    y = 50
+    for group, items in sections:
+        draw.rectangle((0, y, sheet.width, y + head_h - 6), fill=(90, 120, 190))
+        draw.text((10, y + 4), group, font=head, fill=(255, 255, 255))
+        y += head_h
+        for i, a in enumerate(items):
+            x0 = (i % cols) * cell_w
+            y0 = y + (i // cols) * cell_h
+            with Image.open(os.path.join(pack_dir, a.name)) as f:
+                im = f.convert("RGBA")
+            k = min((cell_w - 16) / im.width, (cell_h - 50) / im.height, 1.0)
+            thumb = im.resize((max(1, int(im.width * k)), max(1, int(im.height * k))),
+                              Image.LANCZOS)
+            bx, by = x0 + (cell_w - thumb.width) // 2, y0 + 38
+            for tx in range(bx, bx + thumb.width, 16):
+                for ty in range(by, by + thumb.height, 16):
+                    sheet.paste(checker.crop((0, 0, min(16, bx + thumb.width - tx),
+                                              min(16, by + thumb.height - ty))), (tx, ty))
+            sheet.paste(thumb, (bx, by), thumb)
+            draw.rectangle((bx - 1, by - 1, bx + thumb.width, by + thumb.height),
+                           outline=(170, 170, 190))
+            draw.text((x0 + cell_w / 2, y0 + 12), a.name, font=font, fill=(30, 30, 40),
+                      anchor="mm")
+            draw.text((x0 + cell_w / 2, y0 + 27), f"{a.size[0]} x {a.size[1]}",
+                      font=font, fill=(110, 110, 130), anchor="mm")
+        y += cell_h * ((len(items) + cols - 1) // cols)
     buf = io.BytesIO()
     sheet.save(buf, "PNG", compress_level=6)
     return buf.getvalue()

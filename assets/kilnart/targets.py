@@ -51,18 +51,19 @@ def injury(a):
         y = r2.uniform(h * 0.3, h * 0.7)
         x0 = r2.uniform(8, w * 0.3)
         col = WOUND if not a.p["white"] else (255, 190, 190, 255)
-        cv.line([(x0, y), (x0 + r2.uniform(w * 0.35, w * 0.55), y + r2.uniform(-5, 5))], col, 3.5)
+        cv.line([(x0, y), (x0 + r2.uniform(w * 0.35, w * 0.55), y + r2.uniform(-4, 4))], col, 3)
     return cv.finish()
 
 
 @recipe("bandage")
 def bandage(a):
-    """A plaster strip in its colour, with a pad in the middle."""
+    """A wide plaster in its colour, with a pad in the middle (corners only slightly rounded,
+    so that the whole box covers the wound under it)."""
     w, h = a.size
     cv = _cv(a)
     col = tuple(a.p["color"]) + (255,)
-    cv.rrect(2, 4, w - 2, h - 4, (h - 8) / 2, fill=col, outline=darker(col, 0.35), width=3)
-    cv.rrect(w * 0.33, 7, w * 0.67, h - 7, 5, fill=lighter(col, 0.6))
+    cv.rrect(1, 1, w - 1, h - 1, 8, fill=col, outline=darker(col, 0.35), width=3)
+    cv.rrect(w * 0.3, 6, w * 0.7, h - 6, 6, fill=lighter(col, 0.6))
     r = rng("bandage", a.p["seed"])
     for _ in range(10):
         x = r.choice((r.uniform(12, w * 0.3), r.uniform(w * 0.7, w - 12)))
@@ -165,7 +166,7 @@ def blast(a):
     k = f / 5
     op = int(255 * (1.1 - k))
     cv.star(w / 2, h / 2, (w / 2 - 2) * (0.45 + 0.55 * k), (w / 2) * 0.25 * (0.5 + k), 8,
-            fill=(255, 255, 255, min(255, op)))
+            fill=(255, 255, 255, min(255, op)), outline=(215, 215, 225, min(255, op)), width=2)
     for t in range(8):
         ang = math.radians(45 * t + 10)
         d = (w / 2 - 8) * (0.5 + 0.5 * k)
@@ -297,7 +298,8 @@ def liquid(a):
         x = x0 + (x1 - x0) * t
         y = y0 + (y1 - y0) * t * t + 30 * math.sin(math.pi * t) * (1 - t)
         pts.append((x, y))
-    cv.line(pts, (255, 255, 255, 230), 14)
+    cv.line(pts, (200, 210, 225, 200), 16)
+    cv.line(pts, (255, 255, 255, 240), 13)
     cv.line(pts, (255, 255, 255, 255), 6)
     ex, ey = pts[-1]
     cv.circle(ex, ey, 9, fill=(255, 255, 255, 240))
@@ -311,18 +313,19 @@ def liquid(a):
 def _food(cv, food, cx, cy, s):
     """One dish drawn around (cx, cy) at size s (about its radius)."""
     if food == "chili":
-        pts = [(cx - s * 0.8, cy - s * 0.1)]
-        for i in range(21):
-            t = i / 20
-            pts.append((cx - s * 0.8 + 1.5 * s * t, cy - s * 0.1 + s * 0.5 * math.sin(math.pi * t)
-                        - s * 0.15))
-        for i in range(20, -1, -1):
-            t = i / 20
-            pts.append((cx - s * 0.8 + 1.5 * s * t, cy + s * 0.25 * math.sin(math.pi * t) * 2.2
-                        - s * 0.1 - s * 0.2 * (1 - t)))
-        cv.poly(pts, fill=(235, 40, 40, 255), outline=OUTLINE, width=3)
-        cv.line([(cx - s * 0.8, cy - s * 0.15), (cx - s * 0.95, cy - s * 0.5)],
+        pts = [(cx - s * 0.6 + s * 1.35 * i / 20,
+                cy - s * 0.15 + s * 0.55 * math.sin(math.pi * (0.15 + 0.7 * i / 20)))
+               for i in range(21)]
+        cv.line(pts[:-1], OUTLINE, s * 0.5)
+        cv.line(pts[:-1], (235, 40, 40, 255), s * 0.4)
+        cv.line(pts[-3:], OUTLINE, s * 0.18)
+        cv.line(pts[-3:], (235, 40, 40, 255), s * 0.1)
+        cv.line([(pts[2][0] - s * 0.05, pts[2][1] - s * 0.1), (pts[3][0], pts[3][1] - s * 0.05)],
+                (255, 150, 150, 255), s * 0.08)
+        cv.line([(pts[0][0], pts[0][1]), (pts[0][0] - s * 0.2, pts[0][1] - s * 0.45)],
                 (70, 160, 60, 255), s * 0.14)
+        cv.ellipse(pts[0][0] + s * 0.02, pts[0][1] - s * 0.05, s * 0.18, s * 0.1,
+                   fill=(70, 160, 60, 255))
     elif food == "pizza":
         cv.poly([(cx, cy + s * 0.9), (cx - s * 0.8, cy - s * 0.6), (cx + s * 0.8, cy - s * 0.6)],
                 fill=(255, 210, 90, 255), outline=OUTLINE, width=3)

@@ -8,9 +8,9 @@ and have the stated size; particle plists are XML property lists with the emitte
 texture that can be found (a file of the pack or embedded data that inflates to a PNG);
 the sprite-sheet plist's frames lie inside its texture; MP3 files start with an MPEG audio
 frame (after an optional ID3 tag), M4A files are MP4 with an AAC track, and both last about
-the stated time. Frames of one animation share one size, and the tools can be grabbed where
-the scenes expect. Besides, the generator must give the same bytes again for a sample of
-every kind. Exits 1 with one line per fault.
+the stated time and are not silent. Frames of one animation share one size, and the tools
+can be grabbed where the scenes expect. Besides, the generator must give the same bytes
+again for a sample of every kind. Exits 1 with one line per fault.
 """
 
 import argparse
@@ -18,6 +18,7 @@ import base64
 import gzip
 import io
 import json
+import math
 import os
 import plistlib
 import subprocess
@@ -27,6 +28,8 @@ import zlib
 
 from PIL import Image
 
+# The source tree stays free of generated files (no __pycache__ beside the sources).
+sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 sys.path.insert(0, os.path.abspath(SOURCE))
 
@@ -180,6 +183,21 @@ def check_sound(a, path):
     slack = 0.3 if a.recipe == "voice" else 0.15
     if a.seconds and abs(seconds - a.seconds) > max(slack, 0.25 * a.seconds):
         fault(f"{a.name}: lasts {seconds:.2f} s, the manifest says {a.seconds} s")
+    level = mean_volume(path)
+    if level is None or level < -40.0:
+        fault(f"{a.name}: is silent (mean volume {level} dB)")
+
+
+def mean_volume(path):
+    out = subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-i", path, "-af", "volumedetect",
+                          "-f", "null", "-"], capture_output=True, text=True, check=False)
+    for line in out.stderr.splitlines():
+        if "mean_volume:" in line:
+            try:
+                return float(line.split("mean_volume:")[1].split()[0])
+            except ValueError:
+                return None
+    return None
 
 
 # ----- layout ---------------------------------------------------------------------------------
@@ -204,6 +222,8 @@ def frame_groups():
         [f"bottle{n}.png" for n in range(1, 8)] + [f"bottle{n}open.png" for n in range(1, 8)],
         [f"bandage{n}.png" for n in range(1, 11)],
     ]
+    for n in (1, 2, 3):
+        groups.append([f"injury{n}.png", f"injury_white{n}.png"])
     for colour, frames in (("blue", 8), ("green", 6), ("orange", 4)):
         groups.append([f"playarea_{colour}_germs_{n}.png" for n in range(1, frames + 1)])
     for i in range(1, 13):
@@ -235,6 +255,57 @@ GRABS = (
 )
 
 
+# Sprites that must hide another one whole where the scenes place them: (cover, its centre,
+# its rotation in degrees clockwise, covered sprite, its centre). Centres are design points.
+COVERS = (
+    ("bandage1.png", (248, 444), 15, "injury1.png", (244, 453)),
+    ("bandage1.png", (496, 410), 0, "injury3.png", (492, 412)),
+    ("plaster1.png", (226, 311), 0, "tanka1.png", (253, 307)),
+    ("Hider_Black.png", (384, 512), 0, "Hider_Round.png", (384, 512)),
+)
+# Targets worked by one tool, placed apart so that one contact takes one target: no two boxes
+# of a group may overlap. (image, centre) per target, design points.
+SEPARATE = (
+    ("fifth scene pimples", (("Pimple1.png", (333, 561)), ("Pimple2.png", (232, 370)),
+                             ("Pimple3.png", (583, 210)))),
+    ("fifth scene bugs", (("Bug1_Drill.png", (144, 799)), ("Bug2_Drill.png", (587, 719)),
+                          ("Bug3_Drill.png", (503, 531)), ("Bug4_Drill.png", (96, 490)))),
+    ("fifth scene dust", (("Dust1.png", (364, 734)), ("Dust2.png", (703, 520)),
+                          ("Dust3.png", (333, 243)))),
+    ("fifth scene wounds", (("Laser_Injury1.png", (128, 532)), ("Laser_Injury2.png", (675, 330)))),
+    ("patients", (("baby1.png", (218, 637)), ("baby2.png", (527, 637)), ("baby3.png", (235, 294)),
+                  ("baby4.png", (533, 299)))),
+    ("tray", (("setting_close.png", (83, 91)),) +
+     tuple(("blank_button.png", (x, 91)) for x in (225, 345, 465, 584, 705))),
+    ("fifth scene tray", tuple(("BTN_Laser.png", (x, 85)) for x in (235, 385, 535, 685))),
+)
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+# The cavities stand on these teeth (0-based), each at its tooth's position.
+CAVITY_TEETH = (1, 2, 4, 6, 8, 9, 11)
+
+
+def covers(cover, at, rot, inner, inner_at):
+    """Whether the (turned) box of `cover` holds every corner of `inner`'s box."""
+    cw, ch = manifest.BY_NAME[cover].size
+    iw, ih = manifest.BY_NAME[inner].size
+    t = math.radians(rot)
+    for sx in (-0.5, 0.5):
+        for sy in (-0.5, 0.5):
+            x = inner_at[0] + sx * iw - at[0]
+            y = inner_at[1] + sy * ih - at[1]
+            # Into the cover's own frame: undo its clockwise turn (y up).
+            lx = x * math.cos(t) - y * math.sin(t)
+            ly = x * math.sin(t) + y * math.cos(t)
+            if abs(lx) > cw / 2 + 1e-6 or abs(ly) > ch / 2 + 1e-6:
+                return False
+    return True
+
+
 def check_layout():
     for group in frame_groups():
         sizes = {n: tuple(manifest.BY_NAME[n].size) for n in group if n in manifest.BY_NAME}
@@ -248,6 +319,31 @@ def check_layout():
         if contains(box(name, start), button) != grabbed:
             fault(f"{name} at {start}: a touch at {button} "
                   f"{'does not grab' if grabbed else 'grabs'} it")
+    for cover, at, rot, inner, inner_at in COVERS:
+        if not covers(cover, at, rot, inner, inner_at):
+            fault(f"{cover} at {at} turned {rot} degrees does not cover {inner} at {inner_at}")
+    for k, tooth in enumerate(CAVITY_TEETH):
+        cw, ch = manifest.BY_NAME[f"black{k + 1}.png"].size
+        tw, th = manifest.BY_NAME[f"teeth_{tooth + 1}.png"].size
+        if cw > tw - 4 or ch > th - 4:
+            fault(f"black{k + 1}.png ({cw} x {ch}) is not inside its tooth teeth_{tooth + 1}.png "
+                  f"({tw} x {th})")
+    for label, items in SEPARATE:
+        boxes = [(n, box(n, at)) for n, at in items]
+        for i in range(len(boxes)):
+            for j in range(i + 1, len(boxes)):
+                if overlap(boxes[i][1], boxes[j][1]):
+                    fault(f"{label}: {boxes[i][0]} and {boxes[j][0]} overlap")
+    # The two rows of teeth never overlap, so a probe between them wipes one row at a time.
+    for i in range(6):
+        for j in range(6, 12):
+            (xi, yi, wi, hi), (xj, yj, wj, hj) = manifest.TEETH[i], manifest.TEETH[j]
+            if overlap((xi - wi / 2, yi - hi / 2, xi + wi / 2, yi + hi / 2),
+                       (xj - wj / 2, yj - hj / 2, xj + wj / 2, yj + hj / 2)):
+                fault(f"teeth_{i + 1}.png and teeth_{j + 1}.png overlap")
+    rim = manifest.BY_NAME["Hider_Round.png"].size
+    if rim[0] >= 768 or rim[1] >= 1024:
+        fault(f"Hider_Round.png {rim} is not smaller than the screen")
     for name in ("Hider_Black.png",):
         w, h = manifest.BY_NAME[name].size
         # Its centre follows the spotlight anywhere in the window: half of it must still
@@ -308,6 +404,10 @@ def main():
             check_sound(a, path)
         else:
             fault(f"{a.name}: unknown kind {a.kind}")
+    known = set(manifest.BY_NAME) | {"manifest.txt", "manifest.tsv", ".kiln_pack_stamp"}
+    for f in sorted(os.listdir(pack)):
+        if f not in known:
+            fault(f"{f}: in the pack but not in the manifest")
     listed = os.path.join(pack, "manifest.txt")
     if os.path.isfile(listed):
         with open(listed, encoding="utf-8") as f:

@@ -2,10 +2,10 @@
 //
 // Each scene of the table is built for each of the four patients and run for a few seconds
 // (long enough for the bag to open and the first timers to fire); in the treatment scenes
-// every tray slot is tapped in turn, so the tools' hints, sprites and sounds are asked for
-// too. The engine's file layer records every relative name it resolves (images, plists,
-// sounds); each must be a file of the pack's manifest. A scene is added with one line in
-// kScenes.
+// each tray slot in turn is pressed and the finger then sweeps the mouth and tongue before it
+// lets go, so the tools' hints, sprites, loops, particles and rewards are asked for too. The
+// engine's file layer records every relative name it resolves (images, plists, sounds); each must
+// be a file of the pack's manifest. A scene is added with one line in kScenes.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,8 +38,8 @@ struct SceneCase {
     kiln::Scene* (*make)();
     // A file the scene surely asks for: proves that the recording saw the scene at all.
     const char* asksFor;
-    // Tap the five tray slots in turn, once the bag is open.
-    bool tapTray;
+    // Press each of the five tray slots in turn, once the bag is open, and sweep the mouth.
+    bool useTray;
 };
 
 constexpr SceneCase kScenes[] = {
@@ -46,7 +47,7 @@ constexpr SceneCase kScenes[] = {
     {"HelloWorld", &HelloWorld::scene, "main_bg.png", false},
     {"Level_Screen", &Level_Screen::scene, "level_bg.png", false},
     {"Teeth_View", &Teeth_View::scene, "teeth_1.png", true},
-    {"Tongue_View", &Tongue_View::scene, "bg.png", false},
+    {"Tongue_View", &Tongue_View::scene, "bg.png", true},
 };
 
 constexpr int kPatients[] = {1, 2, 3, 4};
@@ -58,6 +59,10 @@ struct Param {
     const SceneCase* scene;
     int patient;
 };
+
+void PrintTo(const Param& p, std::ostream* os) {
+    *os << p.scene->name << ", patient " << p.patient;
+}
 
 std::string paramName(const ::testing::TestParamInfo<Param>& info) {
     return std::string(info.param.scene->name) + "_patient" + std::to_string(info.param.patient);
@@ -99,6 +104,32 @@ protected:
         EngineFixture::TearDown();
     }
 
+    // Presses `slot`, drags the finger onto the mouth and sweeps a serpentine over the mouth and
+    // the tongue (design x 150..480, y 220..470) twice, one move a frame, then lets go there.
+    void useTool(kiln::Vec2 slot) {
+        touch.down(slot);
+        stepFrames(1);
+        const kiln::Vec2 start(150, 220);
+        for (int k = 1; k <= 20; ++k) {
+            touch.move(slot + (start - slot) * (static_cast<float>(k) / 20.0f));
+            stepFrames(1);
+        }
+        kiln::Vec2 at = start;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int row = 0; row <= 15; ++row) {
+                for (int col = 0; col <= 20; ++col) {
+                    const int c = row % 2 == 0 ? col : 20 - col;
+                    at = kiln::Vec2(150.0f + 16.5f * static_cast<float>(c),
+                                    220.0f + 16.0f * static_cast<float>(row));
+                    touch.move(at);
+                    stepFrames(1);
+                }
+            }
+        }
+        touch.up(at);
+    }
+
+    kiln::test::TouchDriver touch;
     std::filesystem::path m_pack;
     std::set<std::string> m_manifest;
 };
@@ -111,10 +142,9 @@ TEST_P(PackCoverageTest, EveryRequestedFileIsInThePack) {
     ASSERT_NE(built, nullptr) << scene.name << " failed to build";
     director()->runWithScene(built);
     step(1.5f);
-    if (scene.tapTray) {
-        kiln::test::TouchDriver touch;
+    if (scene.useTray) {
         for (const kiln::Vec2& slot : kTray) {
-            touch.tap(slot);
+            useTool(slot);
             step(2.5f);
         }
     }
