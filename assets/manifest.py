@@ -484,8 +484,9 @@ group("particles")
 particle("level_sel_dent.plist", "orbit", texture="particle_star.png", colour=(1.0, 0.9, 0.3))
 particle("dent_level_part.plist", "burst", texture="particle_star.png", colour=(1, 1, 1),
          confetti=True, count=160, speed=260)
-particle("braces_done.plist", "burst", texture="particle_spark.png", colour=(0.85, 0.9, 1.0),
-         count=90, speed=140)
+# The braces sparkle is created parked when the scene is built and only moved onto the braces
+# when they are fitted, so it must keep emitting: a burst would be over long before.
+particle("braces_done.plist", "orbit", texture="particle_spark.png", colour=(0.85, 0.9, 1.0))
 particle("Dirt_Clining_Particals.plist", "burst", texture="brush_bubble.png",
          colour=(0.7, 0.9, 1.0), count=70, speed=150, size=26)
 particle("spongeBubbles.plist", "foam", texture="brush_bubble.png")
