@@ -1,5 +1,8 @@
 #include "base/Types.h"
 
+#include <cmath>
+#include <limits>
+
 #include <algorithm>
 
 namespace kiln {
@@ -18,16 +21,18 @@ Rect AffineTransform::apply(const Rect& r) const {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const {
-    return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-            b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 AffineTransform AffineTransform::inverse() const {
     const float det = a * d - b * c;
-    if (det == 0.0f) return identity();
+    if (det == 0.0f || !std::isfinite(det)) {
+        constexpr float kFar = std::numeric_limits<float>::infinity();
+        return {0.0f, 0.0f, 0.0f, 0.0f, kFar, kFar};
+    }
     const float inv = 1.0f / det;
-    return {d * inv,  -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv,
-            (b * tx - a * ty) * inv};
+    return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }
 
 AffineTransform AffineTransform::translated(float x, float y) const {

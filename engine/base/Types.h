@@ -18,8 +18,16 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     float length() const { return std::sqrt(x * x + y * y); }
@@ -58,8 +66,7 @@ struct Rect {
     }
     // Touching edges count as overlapping.
     bool intersectsRect(const Rect& r) const {
-        return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() ||
-                 r.maxY() < minY());
+        return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() || r.maxY() < minY());
     }
 };
 
@@ -74,6 +81,8 @@ struct AffineTransform {
     Rect apply(const Rect& r) const;
     // this ∘ other: apply `other` first, then this.
     AffineTransform concat(const AffineTransform& other) const;
+    // A collapsed transform (zero scale) has no inverse: every point then maps to infinity,
+    // so a node scaled to nothing contains no point and catches no touch.
     AffineTransform inverse() const;
     AffineTransform translated(float x, float y) const;
     AffineTransform rotated(float radians) const;
@@ -115,14 +124,22 @@ struct BlendFunc {
     unsigned src = blend::kSrcAlpha;
     unsigned dst = blend::kOneMinusSrcAlpha;
     constexpr bool operator==(const BlendFunc&) const = default;
-    static constexpr BlendFunc alphaNonPremultiplied() { return {blend::kSrcAlpha, blend::kOneMinusSrcAlpha}; }
-    static constexpr BlendFunc alphaPremultiplied() { return {blend::kOne, blend::kOneMinusSrcAlpha}; }
+    static constexpr BlendFunc alphaNonPremultiplied() {
+        return {blend::kSrcAlpha, blend::kOneMinusSrcAlpha};
+    }
+    static constexpr BlendFunc alphaPremultiplied() {
+        return {blend::kOne, blend::kOneMinusSrcAlpha};
+    }
     static constexpr BlendFunc additive() { return {blend::kSrcAlpha, blend::kOne}; }
     static constexpr BlendFunc disable() { return {blend::kOne, blend::kZero}; }
 };
 
 constexpr float kPi = 3.14159265358979323846f;
-inline float degreesToRadians(float d) { return d * kPi / 180.0f; }
-inline float radiansToDegrees(float r) { return r * 180.0f / kPi; }
+inline float degreesToRadians(float d) {
+    return d * kPi / 180.0f;
+}
+inline float radiansToDegrees(float r) {
+    return r * 180.0f / kPi;
+}
 
 }  // namespace kiln

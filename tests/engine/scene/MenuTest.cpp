@@ -177,6 +177,17 @@ TEST_F(MenuTouch, HitTestUsesEachItemsOwnSpace) {
     EXPECT_EQ(at(Vec2(384 - 100, 512 + 35)), m_a);
     m_a->setRotation(0);
 
+    // An item shrunk to nothing (as an exit animation leaves it) is hit nowhere, not even at
+    // the points its collapsed transform would send to its own origin.
+    m_a->setScale(0.0f);
+    EXPECT_EQ(at(onA()), nullptr);
+    EXPECT_EQ(at(Vec2(0, 0)), nullptr);
+    EXPECT_EQ(at(Vec2(10, 10)), nullptr);
+    m_a->setScaleX(1.0f);
+    EXPECT_EQ(at(onA()), nullptr);  // still no height
+    m_a->setScale(1.0f);
+    EXPECT_EQ(at(onA()), m_a);
+
     // The menu's own transform applies too.
     m_menu->setPosition(0, 0);
     EXPECT_EQ(at(Vec2(-100 + 30, 10)), m_a);
