@@ -17,6 +17,7 @@ LOCAL_MODULE_FILENAME := libtuvrina
 
 LOCAL_SRC_FILES := \
     ../Classes/AndroidJNI.cpp \
+    ../Classes/BandAidGlobalView.cpp \
     ../Classes/GameApplication.cpp \
     ../Classes/Globals.cpp \
     ../Classes/GoogleAnalytics.cpp \
