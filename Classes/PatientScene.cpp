@@ -212,7 +212,11 @@ void PatientScene::jelly(kiln::Node* node) {
 }
 
 void PatientScene::buildBackground() {
-    background = addImage(this, "bg.png", 386, 512);
+    buildBackground(Vec2(386, 512));
+}
+
+void PatientScene::buildBackground(Vec2 at) {
+    background = addImage(this, "bg.png", at.x, at.y);
 }
 
 void PatientScene::buildLayers() {
@@ -428,7 +432,7 @@ void PatientScene::function_EyeClose() {
     eyeClosedL->applyPosition(designPoint(kEyeClosedLPoint));
     for (QELImage* eye : {eyeClosedL, eyeClosedR}) {
         eye->stopAllActions();
-        eye->applyAction(kiln::moveTo(0.1f, eye->getPosition() - Vec2(0, 5.0f * sy)));
+        joltMove(eye, eye->getPosition() - Vec2(0, 5.0f * sy));
     }
 
     const Vec2 up(0, 10.0f * sy);
@@ -436,38 +440,38 @@ void PatientScene::function_EyeClose() {
     auto jolt = [up](kiln::Node* node, Vec2 from) {
         node->setPosition(from);
         node->stopAllActions();
-        node->runAction(kiln::moveTo(0.1f, from + up));
+        joltMove(node, from + up);
     };
     if (nose)
         jolt(nose, designPoint(kNosePoint));
     jolt(earR, designPoint(kEarR));
     jolt(earL, designPoint(kEarL));
     earShadowR->stopAllActions();
-    earShadowR->runAction(kiln::moveTo(0.1f, designPoint(kEarR) + up));
+    joltMove(earShadowR, designPoint(kEarR) + up);
     earShadowL->stopAllActions();
-    earShadowL->runAction(kiln::moveTo(0.1f, designPoint(kEarL) + up));
+    joltMove(earShadowL, designPoint(kEarL) + up);
     for (const PatientMouthPart& part : m_mouthParts) {
         if (!part.jolts)
             continue;
         if (part.flinchFrom)
             part.node->setPosition(designPoint(*part.flinchFrom));
         part.node->stopAllActions();
-        part.node->runAction(kiln::moveTo(0.1f, part.node->getPosition() + up));
+        joltMove(part.node, part.node->getPosition() + up);
     }
 
     // The cap comes down over the eyes; character 4's headband stays.
     if (choose_char != 4) {
         cap->applyPosition(designPoint(kHeads[choose_char == 3 ? 2 : 0].cap));
         cap->stopAllActions();
-        cap->applyAction(kiln::moveTo(0.1f, cap->getPosition() - up));
-        capShadow->applyAction(kiln::moveTo(0.1f, cap->getPosition() - Vec2(0, 5.0f * sy)));
+        joltMove(cap, cap->getPosition() - up);
+        joltMove(capShadow, cap->getPosition() - Vec2(0, 5.0f * sy));
     }
 
     browL->applyPosition(designPoint(kBrowL));
     browR->applyPosition(designPoint(kBrowR));
     for (QELImage* brow : {browL, browR}) {
         brow->stopAllActions();
-        brow->applyAction(kiln::moveTo(0.1f, brow->getPosition() - up));
+        joltMove(brow, brow->getPosition() - up);
     }
 
     flinchSceneParts();
@@ -478,6 +482,16 @@ void PatientScene::function_CloseToNormal(float /*dt*/) {
         return;
     eyelidR->stopAllActions();
     eyelidL->stopAllActions();
+    // A relax that comes within 0.1 s of a flinch (a tool's quick release) ends the jolts of
+    // the parts it puts back; otherwise they would finish after it, 10 points off rest.
+    for (QELImage* part : {earR, earL, browR, browL, capShadow, cap})
+        stopJolt(part);
+    for (const PatientMouthPart& part : m_mouthParts) {
+        if (part.restPoint)
+            stopJolt(part.node);
+    }
+    if (nose)
+        stopJolt(nose);
     const int c = choose_char - 1;
     earR->applyPosition(designPoint(kEarR));
     earL->applyPosition(designPoint(kEarL));
@@ -804,6 +818,17 @@ void PatientScene::hideHint() {
 void PatientScene::flyToolHome(kiln::Node* sprite, Vec2 home) {
     sprite->runAction(kiln::moveTo(returnDuration, designPoint(home)));
     QELTimer::QELScheduleOnce(this, &PatientScene::function_ButtonChange, returnDuration);
+}
+
+void PatientScene::joltMove(kiln::Node* node, Vec2 target) {
+    kiln::Action* move = kiln::moveTo(0.1f, target);
+    move->setTag(kJoltActionTag);
+    node->runAction(move);
+}
+
+void PatientScene::stopJolt(kiln::Node* node) {
+    if (node)
+        node->stopActionByTag(kJoltActionTag);
 }
 
 void PatientScene::resetEyelids() {

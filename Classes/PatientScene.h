@@ -255,6 +255,8 @@ public:
     static constexpr kiln::Vec2 kClosedEyeParking{430000.0f, 647000.0f};
     // Screen point where a tool's nodes are parked when it is back in the tray.
     static constexpr kiln::Vec2 kToolParking{100000.0f, 100000.0f};
+    // Tag of the flinch's jolt moves (joltMove).
+    static constexpr int kJoltActionTag = 4101;
 
     // Leaving the scene ends the tool loops it started, as it ends its timers and actions.
     void onExit() override;
@@ -270,6 +272,8 @@ protected:
     bool initPatientScene();
     // "bg.png" at (386, 512).
     void buildBackground();
+    // "bg.png" at design point `at` (the feeding scene's stands at (384, 512)).
+    void buildBackground(kiln::Vec2 at);
     // bodyLayer and faceLayer, full screen, at the origin; faceHome = (0, 0).
     void buildLayers();
     // Body on bodyLayer and head on faceLayer for choose_char (nothing of the head for a value
@@ -335,6 +339,11 @@ protected:
     void flyToolHome(kiln::Node* sprite, kiln::Vec2 home);
     // The button of tool `index` wobbles and shows its image again; the controls come back.
     void restoreToolButton(std::size_t index);
+    // The flinch's 0.1 s move of `node` to `target` (window point), tagged as a jolt.
+    static void joltMove(kiln::Node* node, kiln::Vec2 target);
+    // Ends a jolt of `node` that is still under way (other actions go on), so that the relax
+    // that follows a flinch within 0.1 s is not undone by it.
+    static void stopJolt(kiln::Node* node);
     // Stops the eyelids' actions and shows the open lid.
     void resetEyelids();
     // Nervous blink after unscheduling the periodic one (fast: function_EyeBlink_Speed).

@@ -576,7 +576,7 @@ void Teeth_View::flinchSceneParts() {
     for (std::size_t i = 0; i < kTeeth; ++i) {
         for (QELImage* part : {teeth[i], yellowStains[i], greenStains[i]}) {
             part->stopAllActions();
-            part->applyAction(kiln::moveTo(0.1f, part->getPosition() + up));
+            joltMove(part, part->getPosition() + up);
         }
     }
     for (std::size_t k = 0; k < kCavities; ++k)
@@ -585,6 +585,8 @@ void Teeth_View::flinchSceneParts() {
 
 void Teeth_View::relaxSceneParts() {
     for (std::size_t i = 0; i < kTeeth; ++i) {
+        for (QELImage* part : {teeth[i], yellowStains[i], greenStains[i]})
+            stopJolt(part);
         teeth[i]->applyPosition(designPoint(kToothPoints[i]));
         yellowStains[i]->applyPosition(teeth[i]);
         greenStains[i]->applyPosition(teeth[i]);

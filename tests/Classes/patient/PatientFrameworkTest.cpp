@@ -3,6 +3,8 @@
 // and Next to a scene of its own. The teeth scene is one user; this one stands for the
 // later scenes' tables.
 
+#include <vector>
+
 #include "PatientSceneFixture.h"
 #include "QELButtonImage.h"
 #include "QELImage.h"
@@ -44,6 +46,8 @@ public:
 
     int held[4] = {0, 0, 0, 0};
     int returned = 0;
+    // Tools in the order function_ButtonChange returned them.
+    std::vector<std::size_t> returnOrder;
     int flinches = 0;
     int relaxes = 0;
     QELImage* throat = nullptr;
@@ -80,7 +84,7 @@ protected:
         }
         setTouchEnabled(true);
         setKeypadEnabled(true);
-        buildBackground();
+        buildBackground(Vec2(384, 512));
         buildLayers();
         buildPatient();
         throat = addImage(faceLayer, "throat_inner.png", 386, 410);
@@ -94,7 +98,12 @@ protected:
         tool = addImage(this, "ice.png", 0, 0);
         tool->applyPosition(kToolParking);
         tools[0].parkOnReturn = {tool};
-        tools[0].onReturn = [this] { ++returned; };
+        for (std::size_t i = 0; i < tools.size(); ++i) {
+            tools[i].onReturn = [this, i] {
+                returned += i == 0 ? 1 : 0;
+                returnOrder.push_back(i);
+            };
+        }
         buildHintBanner("ice_hint.png");
         buildNextButton(Vec2(sx, 0.8f * sy), [this](kiln::Ref* sender) { Next_Action(sender); });
         buildLevelButton();
@@ -166,6 +175,16 @@ TEST_F(PatientFrameworkTest, ButtonChangeReturnsEveryToolOutInTrayOrder) {
     // Nothing out: nothing returns again.
     scene->function_ButtonChange();
     EXPECT_EQ(scene->returned, 1);
+    // Two tools out at once come back in tray order; a tool whose flag is another value stays.
+    scene->returnOrder.clear();
+    scene->held[3] = 1;
+    scene->held[1] = 1;
+    scene->held[2] = 2;
+    scene->function_ButtonChange();
+    EXPECT_EQ(scene->returnOrder, (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(scene->held[1], 0);
+    EXPECT_EQ(scene->held[2], 2);
+    EXPECT_EQ(scene->held[3], 0);
 }
 
 TEST_F(PatientFrameworkTest, MouthPartsJoltAndRelaxAsTheirDataSays) {
@@ -184,6 +203,7 @@ TEST_F(PatientFrameworkTest, MouthPartsJoltAndRelaxAsTheirDataSays) {
 
 TEST_F(PatientFrameworkTest, RigStyleChangesTheEyesOfPatientTwo) {
     TablesScene* scene = start(2);
+    EXPECT_AT(scene->background, 384.0f, 512.0f);
     EXPECT_AT(scene->eyeInnerR, 483.0f, 604.0f);
     EXPECT_AT(scene->eyeOuterR, 504000.0f, 572.0f);
     EXPECT_AT(scene->eyeOuterL, 258000.0f, 572.0f);

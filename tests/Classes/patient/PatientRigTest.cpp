@@ -158,6 +158,37 @@ TEST_P(PatientCharacterTest, DoubleTapCriesFlinchesAndRelaxesHalfASecondLater) {
     }
 }
 
+// The tissue's sneeze flinches the patient and its release relaxes it: a release within the
+// flinch's 0.1 s still leaves every part it puts back at rest, the cavities on their teeth.
+TEST_P(PatientCharacterTest, QuickReleaseAfterTheSneezeLeavesTheFaceAtRest) {
+    const CharacterCase c = GetParam();
+    Teeth_View* scene = startTeethWithTray(c.character);
+    touch.down(kTray[Teeth_View::kTissueTool]);
+    touch.move({385, 510});
+    ASSERT_EQ(timesPlayed("Sneeze.m4a"), 1);
+    stepFrames(2);
+    touch.up({385, 510});
+    step(0.5f);
+    EXPECT_AT(scene->earR, 576.0f, 491.0f);
+    EXPECT_AT(scene->earL, 183.0f, 491.0f);
+    EXPECT_AT(scene->browR, 484.0f, 693.0f);
+    EXPECT_AT(scene->browL, 284.0f, 693.0f);
+    EXPECT_AT(scene->cap, c.capRest.x, c.capRest.y);
+    EXPECT_AT(scene->capShadow, c.capRest.x, c.capRest.y);
+    EXPECT_AT(scene->nose, 385.0f, 510.0f);
+    for (QELImage* lip : {scene->lipsBack, scene->upperLip1, scene->upperLip2, scene->lipsSideView})
+        EXPECT_AT(lip, 387.0f, 410.0f);
+    for (std::size_t i = 0; i < Teeth_View::kTeeth; ++i) {
+        const Vec2 p = Teeth_View::kToothPoints[i];
+        EXPECT_AT(scene->teeth[i], p.x, p.y);
+        EXPECT_AT(scene->yellowStains[i], p.x, p.y);
+        EXPECT_AT(scene->greenStains[i], p.x, p.y);
+    }
+    EXPECT_AT(scene->cavities[0], 363.0f, 418.0f);
+    // The ear shadows are not put back: they end their jolt 10 above the ears.
+    EXPECT_AT(scene->earShadowR, 576.0f, 501.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Characters, PatientCharacterTest,
     ::testing::Values(

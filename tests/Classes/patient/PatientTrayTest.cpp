@@ -109,8 +109,11 @@ TEST_F(PatientTrayTest, WhileAToolIsOutTheControlsAreHiddenAndIgnoreTaps) {
     EXPECT_FALSE(scene->nextButton->isVisible());
     EXPECT_FALSE(scene->nextButton->isEnabled());
     EXPECT_FALSE(scene->levelButton->isVisible());
-    for (QELMoveMenu* menu : scene->toolMenus)
+    // The tray stays in view with the picked tool's slot blank; it only ignores taps.
+    for (QELMoveMenu* menu : scene->toolMenus) {
         EXPECT_FALSE(menu->isEnabled());
+        EXPECT_TRUE(menu->isVisible());
+    }
 
     // Next, the level button and the other tools do nothing.
     touch.tap(kNext);

@@ -99,6 +99,7 @@ TEST_F(TeethLayoutTest, FoamWaitsTransparentOnItsPlaces) {
 
 TEST_F(TeethLayoutTest, ControlsStandWhereTheTrayAndNavigationPutThem) {
     Teeth_View* scene = startTeeth();
+    EXPECT_AT(scene->background, 386.0f, 512.0f);
     EXPECT_AT(scene->bagMenu, -100.0f, 91.0f);
     step(0.5f);
     EXPECT_AT(scene->bagMenu, 83.0f, 91.0f);

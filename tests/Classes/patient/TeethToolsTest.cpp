@@ -31,6 +31,17 @@ protected:
         return const_cast<TeethToolsTest*>(this)->sounds();
     }
     kiln::Size probeSize() const { return m_scene->toolProbe->getContentSize(); }
+    // The sprite a tool's pick brings out, and the tool's held flag, in tray order.
+    static QELImage* toolSprite(Teeth_View* scene, Teeth_View::Tool tool) {
+        QELImage* const sprites[] = {scene->greenRemover, scene->tissue, scene->brush, scene->drill,
+                                     scene->heldBraces};
+        return sprites[tool];
+    }
+    static int toolHeld(const Teeth_View* scene, Teeth_View::Tool tool) {
+        const int flags[] = {scene->greenHeld, scene->tissueHeld, scene->brushHeld,
+                             scene->drillHeld, scene->bracesState};
+        return flags[tool];
+    }
     // Crumbs thrown so far (sprites on the scene layer at z 7).
     int crumbs() const {
         int n = 0;
@@ -51,52 +62,20 @@ void PrintTo(const PickCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class TeethPickTest : public TeethToolsTest, public ::testing::WithParamInterface<PickCase> {
-protected:
-    int held(Teeth_View* scene, Teeth_View::Tool tool) const {
-        switch (tool) {
-            case Teeth_View::kGreenTool:
-                return scene->greenHeld;
-            case Teeth_View::kTissueTool:
-                return scene->tissueHeld;
-            case Teeth_View::kBrushTool:
-                return scene->brushHeld;
-            case Teeth_View::kDrillTool:
-                return scene->drillHeld;
-            case Teeth_View::kBracesTool:
-                return scene->bracesState;
-        }
-        return -1;
-    }
-    QELImage* sprite(Teeth_View* scene, Teeth_View::Tool tool) const {
-        switch (tool) {
-            case Teeth_View::kGreenTool:
-                return scene->greenRemover;
-            case Teeth_View::kTissueTool:
-                return scene->tissue;
-            case Teeth_View::kBrushTool:
-                return scene->brush;
-            case Teeth_View::kDrillTool:
-                return scene->drill;
-            case Teeth_View::kBracesTool:
-                return scene->heldBraces;
-        }
-        return nullptr;
-    }
-};
+class TeethPickTest : public TeethToolsTest, public ::testing::WithParamInterface<PickCase> {};
 
 TEST_P(TeethPickTest, PickedByTheSameTouchAndDraggedAtOnce) {
     const PickCase c = GetParam();
     Teeth_View* scene = startTeethWithTray();
-    EXPECT_EQ(held(scene, c.tool), 0);
+    EXPECT_EQ(toolHeld(scene, c.tool), 0);
     touch.down(kTray[c.tool]);
-    EXPECT_EQ(held(scene, c.tool), 1);
+    EXPECT_EQ(toolHeld(scene, c.tool), 1);
     EXPECT_EQ(timesPlayed("Click.mp3"), 1);
     const Vec2 to(600, 250);
     touch.move(to);
-    EXPECT_AT(sprite(scene, c.tool), to.x + c.offset.x, to.y + c.offset.y);
+    EXPECT_AT(toolSprite(scene, c.tool), to.x + c.offset.x, to.y + c.offset.y);
     touch.move(to + Vec2(-40, 30));
-    EXPECT_AT(sprite(scene, c.tool), to.x - 40 + c.offset.x, to.y + 30 + c.offset.y);
+    EXPECT_AT(toolSprite(scene, c.tool), to.x - 40 + c.offset.x, to.y + 30 + c.offset.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, TeethPickTest,
@@ -549,6 +528,129 @@ INSTANTIATE_TEST_SUITE_P(
         std::string name = param.param.hint;
         return name.substr(0, name.find('_'));
     });
+
+}  // namespace
+}  // namespace patient_test
+
+namespace patient_test {
+namespace {
+
+// Each tool: where its pick puts it, the jelly wobble of its button and sprite, and the flight
+// home from a release right of x 350 (1.0 s, straight to its start point), after which the
+// tray takes it back.
+struct FlightCase {
+    Teeth_View::Tool tool;
+    const char* name;
+    Vec2 home;
+    Vec2 offset;  // sprite position minus touch position while dragged
+};
+
+void PrintTo(const FlightCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TeethFlightTest : public TeethToolsTest, public ::testing::WithParamInterface<FlightCase> {};
+
+TEST_P(TeethFlightTest, PickPlacesAndWobblesTheToolAndTheReleaseFliesItHome) {
+    const FlightCase c = GetParam();
+    Teeth_View* scene = startTeethWithTray();
+    QELImage* tool = toolSprite(scene, c.tool);
+    QELButtonImage* button = scene->tools[c.tool].button;
+    touch.down(kTray[c.tool]);
+    EXPECT_AT(tool, c.home.x, c.home.y);
+    // Squashed to (0.9, 1) in the first 0.1 s, then stretched, then back to 1.
+    stepFrames(6);
+    EXPECT_NEAR(tool->getScaleX(), 0.9f, 1e-4f);
+    EXPECT_NEAR(tool->getScaleY(), 1.0f, 1e-4f);
+    EXPECT_NEAR(button->getScaleX(), 0.9f, 1e-4f);
+    EXPECT_NEAR(button->getScaleY(), 1.0f, 1e-4f);
+    stepFrames(6);
+    EXPECT_NEAR(tool->getScaleX(), 1.0f, 1e-4f);
+    EXPECT_NEAR(tool->getScaleY(), 0.9f, 1e-4f);
+    stepFrames(6);
+
+    const Vec2 finger(600, 250);
+    touch.move(finger);
+    touch.up(finger);
+    EXPECT_FLOAT_EQ(scene->returnDuration, 1.0f);
+    const Vec2 from = finger + c.offset;
+    stepFrames(30);  // half way, in a straight line
+    EXPECT_TRUE(near(tool->getPosition(), (from + c.home) * 0.5f, 0.05f))
+        << "at (" << tool->getPositionX() << ", " << tool->getPositionY() << ")";
+    stepFrames(29);
+    EXPECT_TRUE(near(tool->getPosition(), c.home, 15.0f));
+    EXPECT_EQ(toolHeld(scene, c.tool), 1);
+    stepFrames(1);  // 1.0 s: home, and the tray takes it back
+    EXPECT_EQ(toolHeld(scene, c.tool), 0);
+    EXPECT_AT(tool, 100000.0f, 100000.0f);
+    EXPECT_TRUE(scene->nextButton->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, TeethFlightTest,
+    ::testing::Values(FlightCase{Teeth_View::kGreenTool, "Green", {200, -380}, {-30, -500}},
+                      FlightCase{Teeth_View::kTissueTool, "Tissue", {350, 91}, {0, 0}},
+                      FlightCase{Teeth_View::kBrushTool, "Brush", {465, 91}, {0, 0}},
+                      FlightCase{Teeth_View::kDrillTool, "Drill", {580, 91}, {0, 0}},
+                      FlightCase{Teeth_View::kBracesTool, "Braces", {699, 91}, {0, 0}}),
+    [](const ::testing::TestParamInfo<FlightCase>& param) {
+        return std::string(param.param.name);
+    });
+
+}  // namespace
+}  // namespace patient_test
+
+namespace patient_test {
+namespace {
+
+// The brush's loop, like the remover's, is resumed by every scrub and paused by every stain
+// the tip misses; then each bubble under the tip thickens by 5 and resumes it, each bubble off
+// the tip pauses it.
+TEST_F(TeethToolsTest, BrushLoopIsResumedByEachScrubAndPausedByEachMiss) {
+    Teeth_View* scene = startTeethWithTray();
+    touch.down(kTray[Teeth_View::kBrushTool]);
+    const Vec2 offset(30, 70);
+    const std::vector<QELImage*> stains(scene->yellowStains.begin(), scene->yellowStains.end());
+    QELImage* stain = stains[5];
+    const Vec2 tip = soloPoint(stain, stains, probeSize());
+    const kiln::Rect tipBox(tip.x - probeSize().width / 2, tip.y - probeSize().height / 2,
+                            probeSize().width, probeSize().height);
+    // What the tip at `tip` touches, from the boxes alone: one call per stain, one per bubble.
+    auto expectedCalls = [&](bool firstScrub) {
+        std::vector<std::string> calls;
+        for (QELImage* other : stains) {
+            if (other != stain) {
+                calls.push_back("pauseEffect");
+                continue;
+            }
+            if (firstScrub)
+                calls.push_back("playEffect");
+            calls.push_back("resumeEffect");
+        }
+        for (std::size_t j = 0; j < Teeth_View::kFoamUsed; ++j) {
+            const bool under = tipBox.intersectsRect(scene->foam[j]->getBoundingBox());
+            calls.push_back(under ? "resumeEffect" : "pauseEffect");
+        }
+        return calls;
+    };
+    int bubblesUnder = 0;
+    for (std::size_t j = 0; j < Teeth_View::kFoamUsed; ++j)
+        bubblesUnder += tipBox.intersectsRect(scene->foam[j]->getBoundingBox()) ? 1 : 0;
+    ASSERT_GT(bubblesUnder, 0);
+    ASSERT_LT(bubblesUnder, static_cast<int>(Teeth_View::kFoamUsed));
+
+    for (int scrub = 1; scrub <= 3; ++scrub) {
+        const std::size_t mark = sounds().calls().size();
+        touch.move(tip - offset);
+        EXPECT_EQ(callsSince(mark), expectedCalls(scrub == 1)) << "scrub " << scrub;
+        EXPECT_EQ(stain->getOpacity(), 255 - 5 * scrub);
+        for (std::size_t j = 0; j < Teeth_View::kFoamUsed; ++j) {
+            const bool under = tipBox.intersectsRect(scene->foam[j]->getBoundingBox());
+            EXPECT_EQ(scene->foam[j]->getOpacity(), under ? 5 * scrub : 0) << "bubble " << j;
+        }
+    }
+    EXPECT_EQ(timesPlayed("Tooth Brush.m4a"), 1);
+}
 
 }  // namespace
 }  // namespace patient_test
