@@ -103,6 +103,7 @@ LOCAL_SRC_FILES := \
     ../Classes/SplashActivity.cpp \
     ../Classes/SpriteMask.cpp \
     ../Classes/Teeth_View.cpp \
+    ../Classes/Tongue_Cleaner_View.cpp \
     ../Classes/Tongue_View.cpp \
     ../Classes/XTLayer.cpp \
     ../Classes/demoClass.cpp \
