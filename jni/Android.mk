@@ -104,7 +104,10 @@ LOCAL_SRC_FILES := \
     ../Classes/SpriteMask.cpp \
     ../Classes/Teeth_View.cpp \
     ../Classes/Tongue_Cleaner_View.cpp \
+    ../Classes/Tongue_Treatment.cpp \
     ../Classes/Tongue_View.cpp \
+    ../Classes/ToungeDoctorPhase5.cpp \
+    ../Classes/ToungeDoctorPhase6.cpp \
     ../Classes/XTLayer.cpp \
     ../Classes/demoClass.cpp \
     ../engine/actions/Action.cpp \

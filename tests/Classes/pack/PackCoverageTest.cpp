@@ -23,7 +23,11 @@
 #include "Level_Screen.h"
 #include "SplashActivity.h"
 #include "Teeth_View.h"
+#include "Tongue_Cleaner_View.h"
+#include "Tongue_Treatment.h"
 #include "Tongue_View.h"
+#include "ToungeDoctorPhase5.h"
+#include "ToungeDoctorPhase6.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioBackend.h"
 #include "base/Log.h"
@@ -48,6 +52,10 @@ constexpr SceneCase kScenes[] = {
     {"Level_Screen", &Level_Screen::scene, "level_bg.png", false},
     {"Teeth_View", &Teeth_View::scene, "teeth_1.png", true},
     {"Tongue_View", &Tongue_View::scene, "bg.png", true},
+    {"Tongue_Cleaner_View", &Tongue_Cleaner_View::scene, "ToungeClener_Mask.png", true},
+    {"Tongue_Treatment", &Tongue_Treatment::scene, "pimple.png", true},
+    {"ToungeDoctorPhase5", &ToungeDoctorPhase5::scene, "Phase5_Bg.png", true},
+    {"ToungeDoctorPhase6", &ToungeDoctorPhase6::scene, "Plate.png", false},
 };
 
 constexpr int kPatients[] = {1, 2, 3, 4};
