@@ -19,7 +19,7 @@ struct DemoStage {
 const std::vector<DemoStage>& demoStages();
 
 // The last scene the demo reaches. Change this (to a scene of demoStages()) as the game grows.
-inline constexpr const char* kDemoLastScene = "Teeth_View";
+inline constexpr const char* kDemoLastScene = "ToungeDoctorPhase6";
 
 // The demo's script text, ending in "expect-scene <kDemoLastScene>".
 std::string demoScript();

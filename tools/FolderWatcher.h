@@ -9,7 +9,9 @@ namespace tuvrina::player {
 
 // Notices the files written in a folder (and its subfolders) between two looks: a new file,
 // or one whose inode, size or modification time changed, which is what an atomic write (a
-// temporary file renamed over the old one) leaves behind.
+// temporary file renamed over the old one) leaves behind. Such a write also changes its
+// folder's modification time, so a look at unchanged folders reads no entries (it is cheap
+// enough for every frame).
 class FolderWatcher {
 public:
     // Takes the folder's current content as the starting point; nothing before counts.
@@ -27,10 +29,12 @@ private:
         std::int64_t modifiedNanoseconds = 0;
         bool operator==(const Stamp&) const = default;
     };
-    std::map<std::string, Stamp> scan() const;
+    std::map<std::string, Stamp> scan();
+    bool foldersChanged() const;
 
     std::string m_folder;
     std::map<std::string, Stamp> m_known;
+    std::map<std::string, std::int64_t> m_folders;  // folder -> modification time
 };
 
 }  // namespace tuvrina::player

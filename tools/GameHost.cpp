@@ -108,6 +108,8 @@ bool GameHost::start(std::unique_ptr<kiln::RenderDevice> device) {
     files->setWritablePath(m_options.writableFolder);
     if (m_trace.enabled()) {
         m_files = std::make_unique<FolderWatcher>(m_options.writableFolder);
+        // What the store held before this run is not news; only values that change are.
+        m_settings = readSettings(m_files->folder() + "/" + kiln::UserDefault::kFileName);
         installLogListener();
     }
     kiln::AudioEngine::getInstance()->setBackend(
@@ -329,12 +331,24 @@ void GameHost::watchFiles() {
     }
 }
 
-void GameHost::settingsChanged(const std::string& path) {
+kiln::PlistValue GameHost::readSettings(const std::string& path) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing))
+        return {};
     bool ok = false;
     const std::vector<std::uint8_t> bytes = kiln::FileUtils::getInstance()->getFileData(path, &ok);
-    kiln::PlistValue now;
+    kiln::PlistValue values;
     std::string error;
-    if (!ok || !kiln::parsePlist(bytes.data(), bytes.size(), now, error) || !now.isDict())
+    if (!ok || !kiln::parsePlist(bytes.data(), bytes.size(), values, error) || !values.isDict())
+        return {};
+    return values;
+}
+
+// The settings store writes its whole file at each flush; the keys whose values differ from
+// the last reading are the settings written.
+void GameHost::settingsChanged(const std::string& path) {
+    kiln::PlistValue now = readSettings(path);
+    if (!now.isDict())
         return;
     for (const auto& [key, value] : *now.asDict()) {
         if (m_settings.has(key) && m_settings[key] == value)

@@ -97,6 +97,8 @@ private:
     void watchParticles();
     void watchFiles();
     void settingsChanged(const std::string& path);
+    // The settings file's values (a dict), or a null value when it is missing or unreadable.
+    static kiln::PlistValue readSettings(const std::string& path);
     void bridgeCall(const std::string& className, const std::string& method,
                     const std::vector<std::string>& args, bool found);
     void collectParticles(const kiln::Node& node, std::set<const kiln::Node*>& out) const;

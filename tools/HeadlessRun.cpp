@@ -47,6 +47,10 @@ int runHeadless(const HeadlessOptions& options) {
         return 2;
     }
 
+    if (options.width > 0 && options.height > 0) {
+        script.width = options.width;
+        script.height = options.height;
+    }
     std::string dataFolder = options.dataFolder;
     bool removeData = false;
     if (dataFolder.empty()) {

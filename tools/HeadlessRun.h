@@ -13,6 +13,8 @@ struct HeadlessOptions {
     std::string shotsFolder;  // empty: the working directory
     bool trace = false;
     bool contactSheet = false;  // write contact-sheet.png of the shots into the shots folder
+    int width = 0;              // with height: the frame size, instead of the script's size line
+    int height = 0;
 };
 
 // Exit statuses: 0 done, 1 an expectation or a shot failed (or the game did not launch),

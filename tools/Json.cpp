@@ -39,6 +39,19 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
+// The shortest form that reads back as `value`: plain digits for the coordinates, scales and
+// times a trace holds (100000, not 1e+05), the exponent form only for extreme magnitudes.
+template <class T>
+std::string shortest(T value) {
+    char buffer[64];
+    const T magnitude = value < 0 ? -value : value;
+    const bool plain = magnitude >= T(1e-6) && magnitude < T(1e15);
+    const auto result =
+        plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 }  // namespace
 
 std::string jsonString(std::string_view text) {
@@ -95,9 +108,7 @@ std::string jsonNumber(double value) {
     // -0 reads as 0 to every consumer; print it so.
     if (value == 0.0)
         return "0";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return shortest(value);
 }
 
 std::string jsonNumber(float value) {
@@ -105,9 +116,7 @@ std::string jsonNumber(float value) {
         return "null";
     if (value == 0.0f)
         return "0";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return shortest(value);
 }
 
 std::string jsonArray(const std::vector<std::string>& values) {

@@ -28,15 +28,6 @@ std::string demangled(const std::type_info& type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-// The plist name, where this engine's particle systems keep it.
-template <class P>
-std::string plistFileOf(const P& system) {
-    if constexpr (requires { system.getPlistFile(); })
-        return std::string(system.getPlistFile());
-    else
-        return {};
-}
-
 }  // namespace
 
 const char* engineTypeOf(const kiln::Node& node) {
@@ -93,7 +84,7 @@ std::string imageOf(const kiln::Node& node) {
 
 std::string plistOf(const kiln::Node& node) {
     if (const auto* system = dynamic_cast<const kiln::ParticleSystem*>(&node))
-        return plistFileOf(*system);
+        return system->getPlistFile();
     return {};
 }
 

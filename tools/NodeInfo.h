@@ -21,7 +21,7 @@ std::string sceneClassOf(const kiln::Scene* scene);
 // The image file a node shows: a sprite's texture, a menu item's normal image's texture;
 // "" otherwise.
 std::string imageOf(const kiln::Node& node);
-// The .plist a particle system was made from, where the engine keeps it; "" otherwise.
+// The .plist a particle system was made from; "" for other nodes.
 std::string plistOf(const kiln::Node& node);
 
 }  // namespace tuvrina::player

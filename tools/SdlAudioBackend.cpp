@@ -2,8 +2,7 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstring>
+#include <string>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -16,33 +15,8 @@ namespace tuvrina::player {
 
 namespace {
 
-float gainOf(float volume) {
-    return std::clamp(volume, 0.0f, 1.0f);
-}
-
 void SDLCALL audioCallback(void* self, Uint8* stream, int bytes) {
-    std::memset(stream, 0, static_cast<std::size_t>(bytes));
-    static_cast<SdlAudioBackend*>(self)->mix(reinterpret_cast<float*>(stream),
-                                             bytes / static_cast<int>(2 * sizeof(float)));
-}
-
-// Adds `voice` into `out` at `gain`; false when a one-shot voice has ended.
-bool mixVoice(SdlAudioBackend::Voice& voice, float gain, float* out, int frames) {
-    if (!voice.sound || voice.paused)
-        return true;
-    const std::size_t length = voice.sound->frames();
-    const float* samples = voice.sound->samples.data();
-    for (int i = 0; i < frames; ++i) {
-        if (voice.position >= length) {
-            if (!voice.loop)
-                return false;
-            voice.position = 0;
-        }
-        out[2 * i] += samples[2 * voice.position] * gain;
-        out[2 * i + 1] += samples[2 * voice.position + 1] * gain;
-        ++voice.position;
-    }
-    return voice.loop || voice.position < length;
+    static_cast<SdlAudioBackend*>(self)->fill(stream, bytes);
 }
 
 }  // namespace
@@ -58,19 +32,22 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
     want.callback = audioCallback;
     want.userdata = backend.get();
     SDL_AudioSpec have{};
-    std::string firstError;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
         backend->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (backend->m_device == 0) {
-        firstError = SDL_GetError();
-        // No sound card: the dummy driver keeps the timing of a device without sound.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (backend->m_device != 0 && driver && std::string(driver) == "dummy") {
+        // Asked for by the environment (SDL_AUDIODRIVER=dummy): silent all the same.
+        kiln::logWarn("Sound: no sound device (the dummy audio driver); the game plays silently");
+    } else if (backend->m_device != 0) {
+        backend->m_realDevice = true;
+    } else {
+        const std::string why = SDL_GetError();
+        // No sound card: the dummy driver keeps the timing of a device, without sound.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
             backend->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        kiln::logWarn("Sound: no sound device (%s); the game plays silently", firstError.c_str());
-    } else {
-        backend->m_realDevice = true;
+        kiln::logWarn("Sound: no sound device (%s); the game plays silently", why.c_str());
     }
     if (backend->m_device != 0) {
         backend->m_rate = have.freq;
@@ -86,27 +63,26 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 template <class F>
-void SdlAudioBackend::locked(F&& change) {
-    if (m_device != 0)
-        SDL_LockAudioDevice(m_device);
-    change();
-    if (m_device != 0)
-        SDL_UnlockAudioDevice(m_device);
+auto SdlAudioBackend::locked(F&& change) const {
+    struct Lock {
+        std::uint32_t device;
+        explicit Lock(std::uint32_t d) : device(d) {
+            if (device != 0)
+                SDL_LockAudioDevice(device);
+        }
+        ~Lock() {
+            if (device != 0)
+                SDL_UnlockAudioDevice(device);
+        }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+    } lock(m_device);
+    return change(m_mixer);
 }
 
-void SdlAudioBackend::mix(float* out, int frames) {
-    if (!mixVoice(m_music, m_musicGain, out, frames)) {
-        m_music = Voice{};
-        m_musicStarted = false;
-    }
-    for (auto it = m_effects.begin(); it != m_effects.end();) {
-        if (mixVoice(it->second, m_effectsGain, out, frames))
-            ++it;
-        else
-            it = m_effects.erase(it);
-    }
-    for (int i = 0; i < 2 * frames; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+void SdlAudioBackend::fill(unsigned char* stream, int bytes) {
+    // The callback already runs under the device's lock.
+    m_mixer.mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 std::shared_ptr<const DecodedSound> SdlAudioBackend::load(const std::string& file) {
@@ -132,18 +108,12 @@ void SdlAudioBackend::preloadMusic(const std::string& file) {
 
 void SdlAudioBackend::playMusic(const std::string& file, bool loop) {
     std::shared_ptr<const DecodedSound> sound = load(file);
-    locked([&] {
-        m_musicFile = file;
-        m_music = Voice{sound, 0, loop, false};
-        m_musicStarted = sound != nullptr;
-    });
+    m_musicFile = file;
+    locked([&](SoundMixer& mixer) { mixer.playMusic(sound, loop); });
 }
 
 void SdlAudioBackend::stopMusic(bool releaseData) {
-    locked([&] {
-        m_music = Voice{};
-        m_musicStarted = false;
-    });
+    locked([](SoundMixer& mixer) { mixer.stopMusic(); });
     if (releaseData && !m_musicFile.empty()) {
         m_cache.erase(m_musicFile);
         m_musicFile.clear();
@@ -151,27 +121,24 @@ void SdlAudioBackend::stopMusic(bool releaseData) {
 }
 
 void SdlAudioBackend::pauseMusic() {
-    locked([&] { m_music.paused = true; });
+    locked([](SoundMixer& mixer) { mixer.setMusicPaused(true); });
 }
 
 void SdlAudioBackend::resumeMusic() {
-    locked([&] { m_music.paused = false; });
+    locked([](SoundMixer& mixer) { mixer.setMusicPaused(false); });
 }
 
 void SdlAudioBackend::rewindMusic() {
-    locked([&] {
-        m_music.position = 0;
-        m_music.paused = false;
-    });
+    locked([](SoundMixer& mixer) { mixer.rewindMusic(); });
 }
 
 bool SdlAudioBackend::isMusicPlaying() const {
-    return m_musicStarted && !m_music.paused;
+    return locked([](SoundMixer& mixer) { return mixer.hasMusic() && !mixer.isMusicPaused(); });
 }
 
 void SdlAudioBackend::setMusicVolume(float volume) {
     m_musicVolume = volume;
-    locked([&] { m_musicGain = gainOf(volume); });
+    locked([volume](SoundMixer& mixer) { mixer.setMusicVolume(volume); });
 }
 
 void SdlAudioBackend::preloadEffect(const std::string& file) {
@@ -179,7 +146,7 @@ void SdlAudioBackend::preloadEffect(const std::string& file) {
 }
 
 void SdlAudioBackend::unloadEffect(const std::string& file) {
-    // Voices keep their own reference; only the cache forgets it.
+    // Voices keep their own reference; only the cache forgets the sound.
     m_cache.erase(file);
 }
 
@@ -187,49 +154,37 @@ bool SdlAudioBackend::playEffect(unsigned id, const std::string& file, bool loop
     std::shared_ptr<const DecodedSound> sound = load(file);
     if (!sound)
         return false;
-    locked([&] { m_effects[id] = Voice{sound, 0, loop, false}; });
+    locked([&](SoundMixer& mixer) { mixer.playEffect(id, sound, loop); });
     return true;
 }
 
 void SdlAudioBackend::pauseEffect(unsigned id) {
-    locked([&] {
-        if (auto it = m_effects.find(id); it != m_effects.end())
-            it->second.paused = true;
-    });
+    locked([id](SoundMixer& mixer) { mixer.setEffectPaused(id, true); });
 }
 
 void SdlAudioBackend::resumeEffect(unsigned id) {
-    locked([&] {
-        if (auto it = m_effects.find(id); it != m_effects.end())
-            it->second.paused = false;
-    });
+    locked([id](SoundMixer& mixer) { mixer.setEffectPaused(id, false); });
 }
 
 void SdlAudioBackend::stopEffect(unsigned id) {
-    locked([&] { m_effects.erase(id); });
+    locked([id](SoundMixer& mixer) { mixer.stopEffect(id); });
 }
 
 void SdlAudioBackend::pauseAllEffects() {
-    locked([&] {
-        for (auto& [id, voice] : m_effects)
-            voice.paused = true;
-    });
+    locked([](SoundMixer& mixer) { mixer.setAllEffectsPaused(true); });
 }
 
 void SdlAudioBackend::resumeAllEffects() {
-    locked([&] {
-        for (auto& [id, voice] : m_effects)
-            voice.paused = false;
-    });
+    locked([](SoundMixer& mixer) { mixer.setAllEffectsPaused(false); });
 }
 
 void SdlAudioBackend::stopAllEffects() {
-    locked([&] { m_effects.clear(); });
+    locked([](SoundMixer& mixer) { mixer.stopAllEffects(); });
 }
 
 void SdlAudioBackend::setEffectsVolume(float volume) {
     m_effectsVolume = volume;
-    locked([&] { m_effectsGain = gainOf(volume); });
+    locked([volume](SoundMixer& mixer) { mixer.setEffectsVolume(volume); });
 }
 
 }  // namespace tuvrina::player

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "SoundDecoder.h"
+#include "SoundMixer.h"
 #include "audio/AudioBackend.h"
 
 namespace tuvrina::player {
 
-// Real sound on the desktop: files decoded by ffmpeg's libraries (cached by name), mixed in
-// SDL2's audio callback: one music voice and any number of effect voices, each looping or
-// once, paused or playing, under the music and effects volumes (the game's 0..10 scale,
-// clamped to 0..1 when applied: 10.0 is full level).
+// Real sound on the desktop: files decoded by ffmpeg's libraries (cached by name) and mixed
+// (SoundMixer) in SDL2's audio callback, under the game's volumes (0..10, clamped to 0..1
+// when applied: 10.0 is full level).
 //
 // Where no sound device can be opened SDL's dummy driver is used: the game runs silent, with
 // one log line saying so. A file that cannot be decoded gives one log line (once per file)
@@ -23,9 +23,13 @@ public:
     // Opens the audio device (starting SDL's audio subsystem). Never null.
     static std::unique_ptr<SdlAudioBackend> create();
     ~SdlAudioBackend() override;
+    SdlAudioBackend(const SdlAudioBackend&) = delete;
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
     // True when a real device plays (false on the dummy driver or without audio at all).
     bool hasDevice() const { return m_realDevice; }
+    // Sample rate of the device (the rate sounds are decoded to).
+    int rate() const { return m_rate; }
 
     void preloadMusic(const std::string& file) override;
     void playMusic(const std::string& file, bool loop) override;
@@ -49,38 +53,23 @@ public:
     float effectsVolume() const override { return m_effectsVolume; }
     void setEffectsVolume(float volume) override;
 
-    // The mixer's inner loop, for the audio callback: adds every voice into `out` (frames of
-    // interleaved stereo) and drops the effects that ended.
-    void mix(float* out, int frames);
-
-    struct Voice {
-        std::shared_ptr<const DecodedSound> sound;
-        std::size_t position = 0;  // in frames
-        bool loop = false;
-        bool paused = false;
-    };
+    // The device's callback: the mix of everything playing, `bytes` of stereo float.
+    void fill(unsigned char* stream, int bytes);
 
 private:
     SdlAudioBackend() = default;
     std::shared_ptr<const DecodedSound> load(const std::string& file);
-    // Runs `change` with the mixer stopped.
+    // Runs `change` on the mixer with the device's callback held off.
     template <class F>
-    void locked(F&& change);
+    auto locked(F&& change) const;
 
     std::uint32_t m_device = 0;
     bool m_realDevice = false;
     int m_rate = 44100;
     std::map<std::string, std::shared_ptr<const DecodedSound>> m_cache;
     std::map<std::string, bool> m_failed;
-
-    // Shared with the mixer (under the device lock).
     std::string m_musicFile;
-    Voice m_music;
-    std::atomic<bool> m_musicStarted{false};
-    std::map<unsigned, Voice> m_effects;
-    float m_musicGain = 1.0f;
-    float m_effectsGain = 1.0f;
-
+    mutable SoundMixer m_mixer;  // shared with the callback, under the device lock
     float m_musicVolume = 1.0f;
     float m_effectsVolume = 1.0f;
 };

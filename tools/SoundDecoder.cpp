@@ -4,7 +4,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -94,8 +93,10 @@ std::shared_ptr<const DecodedSound> decodeSound(const std::string& path, int rat
     std::unique_ptr<SwrContext, ResamplerCloser> resampler(rawResampler);
     // A mono sound plays at full level on both sides, as on a phone's speaker (the default
     // mix would lower it by 3 dB).
-    if (decoder->ch_layout.nb_channels == 1)
-        av_opt_set_double(resampler.get(), "center_mix_level", 1.0, 0);
+    if (decoder->ch_layout.nb_channels == 1) {
+        const double bothSides[2] = {1.0, 1.0};  // [output channel][input channel]
+        swr_set_matrix(resampler.get(), bothSides, 1);
+    }
     if (swr_init(resampler.get()) < 0)
         return fail("cannot start the resampler");
 

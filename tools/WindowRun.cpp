@@ -1,6 +1,8 @@
 #include "WindowRun.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,6 +48,27 @@ void fittedWindowSize(int& width, int& height) {
         width = usable.w;
         height = width * kDesignHeight / kDesignWidth;
     }
+}
+
+// Sanitizer builds: the GL driver that SDL loads is unloaded again by SDL_Quit, and
+// LeakSanitizer then reports the driver's own allocations in frames of a module that is
+// gone, which no suppression can match. Pinning the driver's modules keeps them loaded, so
+// their frames keep their names (tests/tools/lsan-window.supp names them).
+void pinGraphicsDrivers() {
+#ifdef KILN_SANITIZER_BUILD
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            for (const char* part : {"dri", "gallium", "GLX", "EGL", "GLES", "mesa", "glapi"}) {
+                if (name.find(part) != std::string::npos) {
+                    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+#endif
 }
 
 class WindowPlayer {
@@ -239,6 +262,7 @@ int runWindow(const WindowOptions& options) {
         return 1;
     }
     kiln::SdlGLContext* window = context.get();
+    pinGraphicsDrivers();
     const int pixelsWide = window->width();
     const int pixelsHigh = window->height();
 

@@ -28,6 +28,7 @@ void usage(FILE* out) {
         "  --shots DIR         folder for the shots (and the demo's contact sheet)\n"
         "  --assets DIR        the asset pack (default: the build's)\n"
         "  --data DIR          the app's files folder (default: a temporary one for scripts)\n"
+        "  --size WxH          frame size of a scripted run, instead of the script's size\n"
         "  --quit-after S      close the window after S seconds\n"
         "  --probe-display     exit 0 when a window can be opened here, 1 otherwise\n",
         out);
@@ -68,6 +69,14 @@ int main(int argc, char** argv) {
             headless.dataFolder = window.dataFolder = value("--data");
         } else if (arg == "--quit-after") {
             window.quitAfterSeconds = std::atof(value("--quit-after"));
+        } else if (arg == "--size") {
+            const char* size = value("--size");
+            if (std::sscanf(size, "%dx%d", &headless.width, &headless.height) != 2 ||
+                headless.width < 1 || headless.height < 1 || headless.width > 8192 ||
+                headless.height > 8192) {
+                std::fprintf(stderr, "tuvrina-player: --size takes WxH, such as 384x512\n");
+                return 2;
+            }
         } else if (arg == "--probe-display") {
             return probeDisplay() ? 0 : 1;
         } else if (arg == "--help" || arg == "-h") {

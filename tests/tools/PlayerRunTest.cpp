@@ -63,7 +63,10 @@ TEST(PlayerRunTest, TraceAndDumpFormat) {
                "wait 0.5\n"
                "foreground\n"
                "shot small.png\n"
-               "dump\n");
+               "dump\n"
+               "tap 398 236\n"  // the play image, in design points on a half-size frame
+               "wait 0.1\n"
+               "expect-scene HelloWorld\n");
     const PlayerResult result = runPlayer({"--script", work.file("s.txt"), "--trace", "--shots",
                                            work.path(), "--data", work.file("data")},
                                           work);
@@ -98,12 +101,21 @@ TEST(PlayerRunTest, TraceAndDumpFormat) {
         EXPECT_GE(e["t"].number, last);
         last = e["t"].number;
     }
-    EXPECT_NEAR(last, 1.2, 1e-6);  // the clock is simulated: 72 frames of 1/60 s
+    EXPECT_NEAR(last, 1.2 + 2.0 / 60.0, 1e-6);  // simulated: the title's entry, 74 steps in
 
     const Json* scene = firstEvent(events, "scene");
     ASSERT_TRUE(scene);
     EXPECT_EQ((*scene)["t"].number, 0);
     EXPECT_EQ((*scene)["name"].text, "SplashActivity");
+    // The tap reached the play image through the view: the music starts, the title follows.
+    const Json* music = firstEvent(events, "music");
+    ASSERT_TRUE(music);
+    EXPECT_EQ((*music)["file"].text, "BGSOUND.m4a");
+    EXPECT_TRUE((*music)["loop"].boolean);
+    EXPECT_NEAR((*music)["t"].number, 1.2 + 1.0 / 60.0, 1e-6);  // up, one frame after down
+    const Json* title = firstEvent(events, "scene", "name", "HelloWorld");
+    ASSERT_TRUE(title);
+    EXPECT_GT((*title)["t"].number, (*music)["t"].number);
 
     const Json* share = firstEvent(events, "bridge", "method", "showDialog");
     ASSERT_TRUE(share);
@@ -126,14 +138,17 @@ TEST(PlayerRunTest, TraceAndDumpFormat) {
     ASSERT_TRUE(file);
     EXPECT_TRUE(firstEvent(events, "log", "text", "90 View Scale"));
 
-    // Background and foreground with sound on: both volumes to 0, then back to 10.
-    std::vector<double> musicVolumes;
+    // Background and foreground with sound on: both volumes to 0 at 0.7 s, back to 10 at 1.2 s
+    // (no frames in between, but the clock goes on).
+    std::vector<std::pair<double, double>> musicVolumes;
     for (const Json& e : events)
         if (e["ev"].text == "volume" && e.has("music"))
-            musicVolumes.push_back(e["music"].number);
+            musicVolumes.emplace_back(e["t"].number, e["music"].number);
     ASSERT_GE(musicVolumes.size(), 2u);
-    EXPECT_EQ(musicVolumes[musicVolumes.size() - 2], 0);
-    EXPECT_EQ(musicVolumes.back(), 10);
+    EXPECT_NEAR(musicVolumes[0].first, 0.7, 1e-6);
+    EXPECT_EQ(musicVolumes[0].second, 0);
+    EXPECT_NEAR(musicVolumes[1].first, 1.2, 1e-6);
+    EXPECT_EQ(musicVolumes[1].second, 10);
 
     // The dump: objects without "ev", the scene first, its layer next.
     std::vector<Json> nodes;
@@ -161,20 +176,28 @@ TEST(PlayerRunTest, TheDemoReachesItsLastSceneCleanly) {
     if (!TUVRINA_PLAYER_HAS_PACK && !std::filesystem::is_directory(TUVRINA_PLAYER_PACK))
         GTEST_SKIP() << "this build makes no asset pack";
     TempFolder work;
+    // Half the design size in each direction: the same play, a quarter of the pixels to fill.
     const PlayerResult result =
-        runPlayer({"--demo", "--trace", "--shots", work.file("shots")}, work);
+        runPlayer({"--demo", "--trace", "--size", "384x512", "--shots", work.file("shots")}, work);
     ASSERT_EQ(result.status, 0) << result.errors;
     const std::vector<Json> events = test::traceEvents(result);
 
     std::vector<std::string> scenes;
+    int particles = 0;
     for (const Json& e : events) {
         if (e["ev"].text == "scene")
             scenes.push_back(e["name"].text);
+        if (e["ev"].text == "particle") {
+            ++particles;
+            const std::string& file = e["file"].text;
+            EXPECT_TRUE(file.size() > 6 && file.substr(file.size() - 6) == ".plist") << file;
+        }
         if (e["ev"].text == "log") {
             EXPECT_NE(e["level"].text, "error") << e["text"].text;
             EXPECT_EQ(e["text"].text.find("missing file"), std::string::npos) << e["text"].text;
         }
     }
+    EXPECT_GT(particles, 0);
     ASSERT_FALSE(scenes.empty());
     EXPECT_EQ(scenes.front(), "SplashActivity");
     EXPECT_EQ(scenes.back(), kDemoLastScene);
@@ -201,6 +224,8 @@ TEST(PlayerRunTest, TheDemoReachesItsLastSceneCleanly) {
     ASSERT_TRUE(sheet.loadFile(work.file("shots/contact-sheet.png")));
     EXPECT_GE(sheet.width(), 4 * 192);
     EXPECT_GE(sheet.height(), ((shots + 3) / 4) * 256);
+    EXPECT_TRUE(result.errors.find(std::to_string(shots) + " shots and ") != std::string::npos)
+        << result.errors;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Script.h"
 
 namespace tuvrina::player {
@@ -89,6 +91,10 @@ struct BadScript {
     int line;
     const char* messagePart;
 };
+
+void PrintTo(const BadScript& bad, std::ostream* out) {
+    *out << "line " << bad.line << ": " << bad.messagePart;
+}
 
 class ScriptErrorTest : public ::testing::TestWithParam<BadScript> {};
 
