@@ -264,14 +264,13 @@ TEST_F(TongueLayoutTest, PatientFourLooksFurtherOnAMove) {
     touch.up({279, 900});
 }
 
-TEST_F(TongueLayoutTest, NextLeadsToTheTongueCleaningPlaceholder) {
+TEST_F(TongueLayoutTest, NextLeadsToTheTongueCleaningScene) {
     startWithTray();
     touch.tap(kNext);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
     EXPECT_GE(timesCalled("stopAllEffects"), 1);
     stepFrames(1);
     EXPECT_NE(runningLayer<Tongue_Cleaner_View>(), nullptr);
-    EXPECT_TRUE(logContains(Tongue_Cleaner_View::kPlaceholderLine));
     // Its Back key still leads to the character selection.
     touch.back();
     stepFrames(1);
