@@ -324,7 +324,8 @@ void PatientScene::buildToolButtons() {
         });
         tool.button->applyScale(s);
         tool.menu = QELMoveMenu::btnAdd(tool.button, this, kBagX * sx, trayY * sy);
-        tool.menu->applyHidden(true);
+        if (tool.menu)
+            tool.menu->applyHidden(true);
         toolMenus.push_back(tool.menu);
     }
 }

@@ -25,25 +25,26 @@ public:
         QELSchedule(node, selector, interval, kiln::kRepeatForever, 0.0f);
     }
     // First call `delay` seconds from now, then `repeat` further calls `interval` apart.
+    // (The repeated `node` test lets the optimiser see the null check that valid() makes.)
     template <class T>
     requires std::is_base_of_v<kiln::Node, T>
     static void QELSchedule(kiln::Node* node, void (T::*selector)(float), float interval,
                             unsigned repeat, float delay) {
-        if (valid(node, selector != nullptr))
+        if (valid(node, selector != nullptr) && node)
             node->schedule(selector, interval, repeat, delay);
     }
     // One call after `delay` seconds.
     template <class T>
     requires std::is_base_of_v<kiln::Node, T>
     static void QELScheduleOnce(kiln::Node* node, void (T::*selector)(float), float delay) {
-        if (valid(node, selector != nullptr))
+        if (valid(node, selector != nullptr) && node)
             node->scheduleOnce(selector, delay);
     }
     // Stops one selector of `node`.
     template <class T>
     requires std::is_base_of_v<kiln::Node, T>
     static void QELUnschedule(kiln::Node* node, void (T::*selector)(float)) {
-        if (valid(node, selector != nullptr))
+        if (valid(node, selector != nullptr) && node)
             node->unschedule(selector);
     }
     // Stops every selector of `node` (its per-frame update too).

@@ -65,8 +65,11 @@ public:
 private:
     void note(const char* phase, const TouchSet& touches) {
         std::string ids;
-        for (Touch* t : touches)
-            ids += (ids.empty() ? "" : ",") + std::to_string(t->getId());
+        for (Touch* t : touches) {
+            if (!ids.empty())
+                ids += ',';
+            ids += std::to_string(t->getId());
+        }
         m_journal->push_back(m_name + ":" + phase + ":" + ids);
     }
     Journal* m_journal;
