@@ -11,13 +11,16 @@ AutoreleasePool& AutoreleasePool::instance() {
     return pool;
 }
 
-void AutoreleasePool::add(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    m_objects.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Swap first: a destructor run by a release may autorelease new objects, which then
     // wait for the next drain instead of invalidating the loop.
     m_draining.swap(m_objects);
-    for (Ref* object : m_draining) object->release();
+    for (Ref* object : m_draining)
+        object->release();
     m_draining.clear();
 }
 

@@ -55,18 +55,24 @@ void emit(LogLevel level, const char* tag, const char* format, va_list args) {
     // Copy so a listener may remove itself (or add another) while being called.
     std::vector<LogListener> listeners;
     listeners.reserve(s.listeners.size());
-    for (auto& [id, listener] : s.listeners) listeners.push_back(listener);
-    for (auto& listener : listeners) listener(level, tagText, text);
+    for (auto& [id, listener] : s.listeners)
+        listeners.push_back(listener);
+    for (auto& listener : listeners)
+        listener(level, tagText, text);
 }
 
 }  // namespace
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warn: return "warn";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warn:
+            return "warn";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -78,12 +84,12 @@ void logMessage(LogLevel level, const char* tag, const char* format, ...) {
     va_end(args);
 }
 
-#define KILN_LOG_SHORTHAND(name, level)      \
-    void name(const char* format, ...) {     \
-        va_list args;                        \
-        va_start(args, format);              \
-        emit(level, nullptr, format, args);  \
-        va_end(args);                        \
+#define KILN_LOG_SHORTHAND(name, level)     \
+    void name(const char* format, ...) {    \
+        va_list args;                       \
+        va_start(args, format);             \
+        emit(level, nullptr, format, args); \
+        va_end(args);                       \
     }
 KILN_LOG_SHORTHAND(logDebug, LogLevel::Debug)
 KILN_LOG_SHORTHAND(logInfo, LogLevel::Info)
@@ -98,16 +104,23 @@ int addLogListener(LogListener listener) {
     return id;
 }
 
-void removeLogListener(int id) { state().listeners.erase(id); }
+void removeLogListener(int id) {
+    state().listeners.erase(id);
+}
 
-void setLogEcho(bool enabled) { state().echo = enabled; }
+void setLogEcho(bool enabled) {
+    state().echo = enabled;
+}
 
 void assertFailed(const char* file, const char* function, int line, const char* message) {
     logMessage(LogLevel::Error, nullptr, "Assert failed: %s (%s, %s, line %d)", message, file,
                function, line);
-    if (state().assertHandler) state().assertHandler(file, function, line, message);
+    if (state().assertHandler)
+        state().assertHandler(file, function, line, message);
 }
 
-void setAssertHandler(AssertHandler handler) { state().assertHandler = std::move(handler); }
+void setAssertHandler(AssertHandler handler) {
+    state().assertHandler = std::move(handler);
+}
 
 }  // namespace kiln

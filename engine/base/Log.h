@@ -20,8 +20,8 @@ void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logWarn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-using LogListener = std::function<void(LogLevel level, const std::string& tag,
-                                       const std::string& text)>;
+using LogListener =
+    std::function<void(LogLevel level, const std::string& tag, const std::string& text)>;
 // Listeners see every line after it is formatted; the returned id removes the listener.
 int addLogListener(LogListener listener);
 void removeLogListener(int id);
@@ -32,13 +32,14 @@ void setLogEcho(bool enabled);
 // function and line, calls the assert handler if one is set, and returns so the program
 // carries on.
 void assertFailed(const char* file, const char* function, int line, const char* message);
-using AssertHandler = std::function<void(const char* file, const char* function, int line,
-                                         const char* message)>;
+using AssertHandler =
+    std::function<void(const char* file, const char* function, int line, const char* message)>;
 void setAssertHandler(AssertHandler handler);
 
 }  // namespace kiln
 
-#define KILN_ASSERT(cond, message)                                            \
-    do {                                                                      \
-        if (!(cond)) ::kiln::assertFailed(__FILE__, __func__, __LINE__, message); \
+#define KILN_ASSERT(cond, message)                                       \
+    do {                                                                 \
+        if (!(cond))                                                     \
+            ::kiln::assertFailed(__FILE__, __func__, __LINE__, message); \
     } while (false)

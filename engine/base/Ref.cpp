@@ -9,9 +9,13 @@ namespace {
 std::size_t g_liveRefs = 0;
 }
 
-Ref::Ref() { ++g_liveRefs; }
+Ref::Ref() {
+    ++g_liveRefs;
+}
 
-Ref::~Ref() { --g_liveRefs; }
+Ref::~Ref() {
+    --g_liveRefs;
+}
 
 void Ref::retain() {
     KILN_ASSERT(m_refCount > 0, "retain of a dead object");
@@ -20,8 +24,10 @@ void Ref::retain() {
 
 void Ref::release() {
     KILN_ASSERT(m_refCount > 0, "release of a dead object");
-    if (m_refCount == 0) return;
-    if (--m_refCount == 0) delete this;
+    if (m_refCount == 0)
+        return;
+    if (--m_refCount == 0)
+        delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -29,6 +35,8 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-std::size_t Ref::liveCount() { return g_liveRefs; }
+std::size_t Ref::liveCount() {
+    return g_liveRefs;
+}
 
 }  // namespace kiln

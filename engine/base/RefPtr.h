@@ -13,7 +13,8 @@ public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : m_ptr(object) {
-        if (m_ptr) m_ptr->retain();
+        if (m_ptr)
+            m_ptr->retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.m_ptr) {}
     RefPtr(RefPtr&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
@@ -39,9 +40,11 @@ public:
 
     // Takes a new object (retained) and releases the old one; safe when they are the same.
     void reset(T* object = nullptr) {
-        if (object) object->retain();
+        if (object)
+            object->retain();
         T* old = std::exchange(m_ptr, object);
-        if (old) old->release();
+        if (old)
+            old->release();
     }
 
     T* get() const { return m_ptr; }
