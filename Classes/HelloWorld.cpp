@@ -30,30 +30,7 @@
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 
-namespace {
-
-bool contains(const kiln::Node* node, const kiln::Vec2& point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
-}  // namespace
-
-kiln::Scene* HelloWorld::scene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (HelloWorld* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-HelloWorld* HelloWorld::create() {
-    auto* layer = new HelloWorld();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+namespace {}  // namespace
 
 bool HelloWorld::init() {
     if (!Layer::init())
@@ -62,19 +39,12 @@ bool HelloWorld::init() {
     setKeypadEnabled(true);
     setTouchEnabled(true);
 
-    const kiln::Size win = kiln::Director::getInstance()->getWinSize();
-    m_scaleX = win.width / 768.0f;
-    m_scaleY = win.height / 1024.0f;
-    m_baseScale = (m_scaleX + m_scaleY) * 0.5f;
+    initDesignScale();
     const float b = m_baseScale;
 
     // Images that cannot be loaded have been logged by the texture cache; the scene goes on
     // without them.
-    m_background = QELImage::imageAdd(this, "main_bg.png", 386.0f, 512.0f);
-    if (m_background) {
-        m_background->applyScaleX(m_scaleX);
-        m_background->applyScaleY(m_scaleY);
-    }
+    addMainBackground();
 
     // The title starts above the top edge and drops in with an elastic bounce.
     m_title = QELImage::imageAdd(this, "title.png", 377.0f, 1500.0f);
@@ -93,7 +63,7 @@ bool HelloWorld::init() {
         m_playButton->applyScale(0.0f);
         m_playButton->applyAction(
             QELRepeatForever::applyRepeatForever(QELSequence::applyWithTwoActions(
-                QELJumpBy::applyJump(0.5f, 0.0f, 0.0f, win.height / 1024.0f * 10.0f, 2),
+                QELJumpBy::applyJump(0.5f, 0.0f, 0.0f, m_scaleY * 10.0f, 2),
                 QELDelayTime::applyDelayTime(1.0f))));
         m_playButton->applyAction(QELSequence::applyWithTwoActions(
             QELDelayTime::applyDelayTime(0.1f),
@@ -136,14 +106,6 @@ void HelloWorld::buildSettingsPanel() {
     }
 }
 
-kiln::Action* HelloWorld::wobble() const {
-    const float b = m_baseScale;
-    return QELSequence::applySequence(
-        QELScaleTo::applyScale(0.1f, b * 1.1f, b), QELScaleTo::applyScale(0.1f, b, b * 1.1f),
-        QELScaleTo::applyScale(0.1f, b * 1.1f, b), QELScaleTo::applyScale(0.1f, b, b * 1.1f),
-        QELScaleTo::applyScale(0.1f, b), nullptr);
-}
-
 void HelloWorld::anim(float) {
     if (!m_drill)
         return;
@@ -170,7 +132,7 @@ void HelloWorld::Tittle_Anim(float) {
 void HelloWorld::touchesBegan(const kiln::TouchSet& touches, kiln::Event*) {
     if (touches.empty() || !touches.front())
         return;
-    m_touchPoint = kiln::Director::getInstance()->convertToGL(touches.front()->getLocationInView());
+    m_touchPoint = glPoint(touches);
     if (contains(m_soundButton, m_touchPoint)) {
         toggleSound();
     } else if (contains(m_shareButton, m_touchPoint)) {
@@ -184,7 +146,7 @@ void HelloWorld::touchesBegan(const kiln::TouchSet& touches, kiln::Event*) {
 void HelloWorld::touchesMoved(const kiln::TouchSet& touches, kiln::Event*) {
     if (touches.empty() || !touches.front())
         return;
-    m_touchPoint = kiln::Director::getInstance()->convertToGL(touches.front()->getLocationInView());
+    m_touchPoint = glPoint(touches);
     kiln::logInfo("%3.0f  ---  %3.0f", static_cast<double>(m_touchPoint.x),
                   static_cast<double>(m_touchPoint.y));
 }
@@ -192,7 +154,7 @@ void HelloWorld::touchesMoved(const kiln::TouchSet& touches, kiln::Event*) {
 void HelloWorld::touchesEnded(const kiln::TouchSet& touches, kiln::Event*) {
     if (touches.empty() || !touches.front())
         return;
-    m_touchPoint = kiln::Director::getInstance()->convertToGL(touches.front()->getLocationInView());
+    m_touchPoint = glPoint(touches);
 }
 
 void HelloWorld::toggleSound() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FrontEndScreen.h"
+#include "QELSceneCreators.h"
 #include "base/Types.h"
 #include "scene/Layer.h"
 
@@ -12,13 +14,8 @@ class QELImage;
 // Play button, the toy drill rolling in, and a small settings panel at the bottom left with
 // the sound switch and the share button (a screenshot of the title handed to the share
 // sheet). Play leads to the character selection. The Back key never leaves it.
-class HelloWorld : public kiln::Layer {
+class HelloWorld : public QELSceneCreators<HelloWorld, FrontEndScreen> {
 public:
-    // A new scene holding one HelloWorld layer.
-    static kiln::Scene* scene();
-    // Autoreleased; null when init fails.
-    static HelloWorld* create();
-
     // Sound switch, share, then (in every case) Play, for the first touch of the set.
     void touchesBegan(const kiln::TouchSet& touches, kiln::Event* event) override;
     void touchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
@@ -57,6 +54,7 @@ public:
     static constexpr const char* kScreenshotFile = "Image_Save.png";
 
 protected:
+    friend QELSceneCreators<HelloWorld, FrontEndScreen>;
     HelloWorld() = default;
     bool init() override;
 
@@ -64,11 +62,7 @@ private:
     void buildSettingsPanel();
     void toggleSound();
     void shareScreenshot();
-    // Scale to (1.1, 1) (1, 1.1) (1.1, 1) (1, 1.1) and back to 1, times the base scale.
-    kiln::Action* wobble() const;
 
-    kiln::Vec2 m_touchPoint;
-    QELImage* m_background = nullptr;
     QELImage* m_title = nullptr;
     QELImage* m_playButton = nullptr;
     QELImage* m_drill = nullptr;
@@ -76,8 +70,4 @@ private:
     QELImage* m_shareButton = nullptr;
     // The last panel button sound, stopped when the switch is pressed again.
     unsigned m_buttonSoundId = 0;
-    float m_scaleX = 1.0f;
-    float m_scaleY = 1.0f;
-    // The base scale: (scale X + scale Y) / 2.
-    float m_baseScale = 1.0f;
 };

@@ -27,10 +27,6 @@
 
 namespace {
 
-bool contains(const kiln::Node* node, const kiln::Vec2& point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
 struct PatientPlace {
     const char* image;
     kiln::Vec2 start;
@@ -47,23 +43,6 @@ constexpr PatientPlace kPatients[Level_Screen::kPatientCount] = {
 
 }  // namespace
 
-kiln::Scene* Level_Screen::scene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (Level_Screen* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-Level_Screen* Level_Screen::create() {
-    auto* layer = new Level_Screen();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 bool Level_Screen::init() {
     if (!Layer::init())
         return false;
@@ -71,19 +50,12 @@ bool Level_Screen::init() {
     setKeypadEnabled(true);
     demoClass::ShowFullScreenAd();
 
-    const kiln::Size win = kiln::Director::getInstance()->getWinSize();
-    m_scaleX = win.width / 768.0f;
-    m_scaleY = win.height / 1024.0f;
-    m_baseScale = (m_scaleX + m_scaleY) * 0.5f;
+    initDesignScale();
     const float b = m_baseScale;
 
     // Images that cannot be loaded have been logged by the texture cache; the scene goes on
     // without them.
-    m_background = QELImage::imageAdd(this, "main_bg.png", 386.0f, 512.0f);
-    if (m_background) {
-        m_background->applyScaleX(m_scaleX);
-        m_background->applyScaleY(m_scaleY);
-    }
+    addMainBackground();
 
     m_panel = QELImage::imageAdd(this, "level_bg.png", 386.0f, 1500.0f);
     if (m_panel) {
@@ -126,10 +98,6 @@ void Level_Screen::Char_Create(float) {
         sprite->applyScale(m_baseScale);
         sprite->applyAction(QELEaseBackOut::applyAction(QELMoveTo::applyMove(1.0f, p.place)));
     }
-}
-
-kiln::Vec2 Level_Screen::glPoint(const kiln::TouchSet& touches) const {
-    return kiln::Director::getInstance()->convertToGL(touches.front()->getLocationInView());
 }
 
 void Level_Screen::touchesBegan(const kiln::TouchSet& touches, kiln::Event*) {
@@ -183,14 +151,6 @@ void Level_Screen::Choose_Char() {
 void Level_Screen::Open_Playarea(float) {
     kiln::logInfo("Your are Entering In Play Area.");
     QELNavigation::presentView(Teeth_View::scene());
-}
-
-kiln::Action* Level_Screen::wobble() const {
-    const float b = m_baseScale;
-    return QELSequence::applySequence(
-        QELScaleTo::applyScale(0.1f, b * 1.1f, b), QELScaleTo::applyScale(0.1f, b, b * 1.1f),
-        QELScaleTo::applyScale(0.1f, b * 1.1f, b), QELScaleTo::applyScale(0.1f, b, b * 1.1f),
-        QELScaleTo::applyScale(0.1f, b), nullptr);
 }
 
 void Level_Screen::Home_Action() {

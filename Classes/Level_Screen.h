@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "FrontEndScreen.h"
+#include "QELSceneCreators.h"
 #include "base/Types.h"
 #include "scene/Layer.h"
 
@@ -16,14 +18,9 @@ class QELParticle;
 // and touches go live. Tapping a patient stores its number in choose_char, celebrates, and
 // opens the teeth scene 1.0 s later; the Home button (or the Back key, at once) returns to
 // the title. A full-screen advertisement is asked for at every entry.
-class Level_Screen : public kiln::Layer {
+class Level_Screen : public QELSceneCreators<Level_Screen, FrontEndScreen> {
 public:
     static constexpr int kPatientCount = 4;
-
-    // A new scene holding one Level_Screen layer.
-    static kiln::Scene* scene();
-    // Autoreleased; null when init fails.
-    static Level_Screen* create();
 
     // Home, then each patient, for the first touch of the set.
     void touchesBegan(const kiln::TouchSet& touches, kiln::Event* event) override;
@@ -62,22 +59,14 @@ public:
     static constexpr const char* kChoiceSound = "S_Girl_2.m4a";
 
 protected:
+    friend QELSceneCreators<Level_Screen, FrontEndScreen>;
     Level_Screen() = default;
     bool init() override;
 
 private:
-    kiln::Vec2 glPoint(const kiln::TouchSet& touches) const;
-    // Scale to (1.1, 1) (1, 1.1) (1.1, 1) (1, 1.1) and back to 1, times the base scale.
-    kiln::Action* wobble() const;
-
-    kiln::Vec2 m_touchPoint;
-    QELImage* m_background = nullptr;
     QELImage* m_panel = nullptr;
     QELImage* m_homeButton = nullptr;
     std::array<QELImage*, kPatientCount> m_patients{};
     QELParticle* m_sparkle = nullptr;
     QELParticle* m_celebration = nullptr;
-    float m_scaleX = 1.0f;
-    float m_scaleY = 1.0f;
-    float m_baseScale = 1.0f;
 };

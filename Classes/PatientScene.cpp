@@ -18,6 +18,7 @@
 #include "QELNavigation.h"
 #include "QELString.h"
 #include "QELTimer.h"
+#include "StandInArt.h"
 #include "actions/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
@@ -28,28 +29,6 @@
 using kiln::Vec2;
 
 namespace {
-
-// Stand-ins for images that cannot be loaded: empty nodes in their place, so that a broken
-// asset costs a picture, never the scene.
-class MissingImage final : public QELImage {
-public:
-    static QELImage* make() {
-        auto* image = new MissingImage();
-        image->init();
-        image->autorelease();
-        return image;
-    }
-};
-
-class MissingButton final : public QELButtonImage {
-public:
-    static QELButtonImage* make(kiln::MenuItem::Callback callback) {
-        auto* button = new MissingButton();
-        button->initWithImages(kiln::Sprite::create(), nullptr, nullptr, std::move(callback));
-        button->autorelease();
-        return button;
-    }
-};
 
 // The head of each character (design points), in the order the rig builds it.
 struct HeadLayout {
@@ -142,17 +121,10 @@ constexpr float kBagX = 83.0f;
 // Screen point where Close_Bag parks the open lid.
 constexpr Vec2 kOpenLidParking{1000000.0f, 620000.0f};
 
-const char* const kClickSound = "Click.mp3";
 const char* const kBagSound = "On bag.mp3";
-const char* const kButtonSound = "btnpress.mp3";
-const char* const kBlankButton = "blank_button.png";
 
 bool validCharacter() {
     return choose_char >= 1 && choose_char <= 4;
-}
-
-kiln::AudioEngine* audio() {
-    return kiln::AudioEngine::getInstance();
 }
 
 }  // namespace
@@ -170,18 +142,12 @@ bool PatientScene::initPatientScene() {
 }
 
 std::string PatientScene::patientImage(const std::string& pattern) {
-    std::string name = pattern;
-    const std::size_t at = name.find("%d");
-    if (at != std::string::npos)
-        name.replace(at, 2, std::to_string(choose_char));
-    return name;
+    return numbered(pattern, choose_char);
 }
 
 QELImage* PatientScene::addImage(kiln::Node* parent, const std::string& file, float x, float y,
                                  int zOrder) {
-    QELImage* image = QELImage::imageAdd(file);
-    if (!image)
-        image = MissingImage::make();
+    QELImage* image = StandInArt::image(file);
     image->applyPosition(designPoint(x, y));
     image->setScale(sx, sy);
     if (parent)
@@ -191,8 +157,7 @@ QELImage* PatientScene::addImage(kiln::Node* parent, const std::string& file, fl
 
 QELButtonImage* PatientScene::addButton(const std::string& file,
                                         std::function<void(kiln::Ref*)> action) {
-    QELButtonImage* button = QELButtonImage::imageAdd(file, file, action);
-    return button ? button : MissingButton::make(std::move(action));
+    return StandInArt::button(file, std::move(action));
 }
 
 kiln::Animate* PatientScene::frameAnimation(float delay, const std::vector<std::string>& names) {
@@ -642,6 +607,65 @@ void PatientScene::gazeOnTouchEnded() {
                                         kiln::callFunc([this] { idleBob(faceLayer); })));
 }
 
+kiln::AudioEngine* PatientScene::audio() {
+    return kiln::AudioEngine::getInstance();
+}
+
+bool PatientScene::overlaps(const kiln::Node* a, const kiln::Node* b) {
+    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+bool PatientScene::contains(const kiln::Node* node, Vec2 point) {
+    return node && node->getBoundingBox().containsPoint(point);
+}
+
+std::string PatientScene::numbered(const std::string& pattern, int n) {
+    std::string name = pattern;
+    if (const std::size_t at = name.find("%d"); at != std::string::npos)
+        name.replace(at, 2, std::to_string(n));
+    return name;
+}
+
+// ---- Open mouth and tongue -----------------------------------------------------------------
+
+void PatientScene::buildOpenMouthBack(Vec2 smallTonguePoint) {
+    throatInner = addImage(faceLayer, "throat_inner.png", kThroatPoint.x, kThroatPoint.y);
+    tongueBack = addImage(faceLayer, "tongue_back.png", kTongueBackPoint.x, kTongueBackPoint.y);
+    smallTongue = addImage(faceLayer, "small_tounge.png", smallTonguePoint.x, smallTonguePoint.y);
+}
+
+void PatientScene::buildOpenMouthFront() {
+    upperLip2 = addImage(faceLayer, "1lips_up_2.png", kLipsPoint.x, kLipsPoint.y);
+    upperTeeth = addImage(faceLayer, "tongue_up_teeth.png", kUpperTeethPoint.x, kUpperTeethPoint.y);
+    upperLip1 = addImage(faceLayer, "1lips_up_1.png", kLipsPoint.x, kLipsPoint.y);
+    lowerTeeth =
+        addImage(faceLayer, "tongue_dwn_teeth.png", kLowerTeethPoint.x, kLowerTeethPoint.y);
+    lipsSideView = addImage(faceLayer, "1lips_sideview.png", kLipsPoint.x, kLipsPoint.y);
+}
+
+void PatientScene::addOpenMouthParts(Vec2 throatRest) {
+    addMouthPart(throatInner, true, kLipsPoint, throatRest);
+    for (kiln::Node* lip : {lipsSideView, upperLip1, upperLip2})
+        addMouthPart(lip, true, kLipsPoint, kLipsPoint);
+    addMouthPart(upperTeeth, true, std::nullopt, kUpperTeethPoint);
+    addMouthPart(lowerTeeth, true, kLowerTeethPoint, kLowerTeethPoint);
+    addMouthPart(tongueBack, true, kTongueBackPoint, kTongueBackPoint);
+}
+
+void PatientScene::buildTongueLayer() {
+    tongueLayer = QELLayer::layerAdd(this);
+}
+
+void PatientScene::addTongue() {
+    tongue = addImage(tongueLayer, "tongue.png", kTonguePoint.x, kTonguePoint.y);
+    tongue->applyAnchorPoint(1.0f, 0.71f);
+}
+
+kiln::Action* PatientScene::tongueSway() {
+    return kiln::repeatForever(kiln::sequence(
+        kiln::rotateTo(2.0f, 5.0f), kiln::rotateTo(4.0f, -5.0f), kiln::rotateTo(2.0f, 0.0f)));
+}
+
 // ---- Tray ----------------------------------------------------------------------------------
 
 void PatientScene::Open_bag(float /*dt*/) {
@@ -723,16 +747,17 @@ bool PatientScene::returnToolFromState(std::size_t /*index*/, int /*state*/) {
 void PatientScene::function_ButtonChange(float /*dt*/) {
     for (std::size_t i = 0; i < tools.size(); ++i) {
         PatientTool& tool = tools[i];
-        if (!tool.held || *tool.held == 0)
+        const int held = tool.held.value();
+        if (held == 0)
             continue;
-        if (*tool.held == 1) {
-            *tool.held = 0;
+        if (held == 1) {
+            tool.held.clear();
             if (tool.onReturn)
                 tool.onReturn();
             for (kiln::Node* node : tool.parkOnReturn)
                 node->setPosition(kToolParking);
             restoreToolButton(i);
-        } else if (returnToolFromState(i, *tool.held)) {
+        } else if (returnToolFromState(i, held)) {
             restoreToolButton(i);
         }
     }
@@ -764,6 +789,29 @@ void PatientScene::resumeLoop(std::size_t index) {
 void PatientScene::pauseLoop(std::size_t index) {
     if (index < loopSounds.size())
         audio()->pauseEffect(loopSounds[index].id);
+}
+
+unsigned PatientScene::playOwnLoop(const std::string& file) {
+    const unsigned id = audio()->playEffect(file, true);
+    m_ownLoopIds.push_back(id);
+    return id;
+}
+
+void PatientScene::stopEffectsAndOwnLoops() {
+    audio()->stopAllEffects();
+    m_ownLoopIds.clear();
+}
+
+PatientTool PatientScene::makeTool(const std::string& buttonImage, const std::string& hintImage,
+                                   float trayX, std::function<void(kiln::Ref*)> pick,
+                                   PatientHeldFlag held) {
+    PatientTool tool;
+    tool.buttonImage = buttonImage;
+    tool.hintImage = hintImage;
+    tool.trayX = trayX;
+    tool.pick = std::move(pick);
+    tool.held = held;
+    return tool;
 }
 
 void PatientScene::updateReturnDuration() {
@@ -816,8 +864,12 @@ void PatientScene::hideHint() {
     hintBanner->applyAction(kiln::easeBackIn(kiln::scaleTo(2.0f, s, 0.0f)));
 }
 
-void PatientScene::flyToolHome(kiln::Node* sprite, Vec2 home) {
-    sprite->runAction(kiln::moveTo(returnDuration, designPoint(home)));
+void PatientScene::flyToolHome(kiln::Node* sprite, Vec2 home, bool hideAtHome) {
+    kiln::MoveTo* flight = kiln::moveTo(returnDuration, designPoint(home));
+    if (hideAtHome)
+        sprite->runAction(kiln::sequence(flight, kiln::hide()));
+    else
+        sprite->runAction(flight);
     QELTimer::QELScheduleOnce(this, &PatientScene::function_ButtonChange, returnDuration);
 }
 
@@ -894,6 +946,13 @@ void PatientScene::Next_Action(kiln::Ref* /*sender*/) {
 }
 
 void PatientScene::onExit() {
+    // A loop the scene started itself and still running when it is left (the Back key during
+    // a drag) ends with it.
+    for (unsigned id : m_ownLoopIds) {
+        if (id != 0)
+            audio()->stopEffect(id);
+    }
+    m_ownLoopIds.clear();
     for (PatientLoopSound& loop : loopSounds) {
         if (loop.id != 0)
             audio()->stopEffect(loop.id);

@@ -11,7 +11,9 @@
 #include "base/Types.h"
 
 namespace kiln {
+class Action;
 class Animate;
+class AudioEngine;
 class MenuItem;
 class Node;
 class Ref;
@@ -55,6 +57,33 @@ struct PatientMouthPart {
     std::optional<kiln::Vec2> restPoint;
 };
 
+// A tool's held flag: an int or a bool of the scene, 1 (true) while the tool is out of the
+// tray. An int's other non-zero values are the scene's own endings (returnToolFromState).
+class PatientHeldFlag {
+public:
+    PatientHeldFlag() = default;
+    // Implicit, so that a tool's flag is given as &flag.
+    PatientHeldFlag(int* flag) : m_int(flag) {}
+    PatientHeldFlag(bool* flag) : m_bool(flag) {}
+
+    // The flag's value (a bool reads 0 or 1); 0 without a flag.
+    int value() const {
+        if (m_int)
+            return *m_int;
+        return m_bool && *m_bool ? 1 : 0;
+    }
+    void clear() const {
+        if (m_int)
+            *m_int = 0;
+        if (m_bool)
+            *m_bool = false;
+    }
+
+private:
+    int* m_int = nullptr;
+    bool* m_bool = nullptr;
+};
+
 // One tool of the tray, in tray order.
 struct PatientTool {
     std::string buttonImage;
@@ -63,9 +92,8 @@ struct PatientTool {
     float trayX = 0.0f;
     // The tool's pick action, run by its button at the touch-down with the button as sender.
     std::function<void(kiln::Ref*)> pick;
-    // The scene's held flag of the tool: 1 while it is out of the tray. Other non-zero values
-    // are the scene's own endings (returnToolFromState).
-    int* held = nullptr;
+    // The scene's held flag of the tool (none: function_ButtonChange never returns it).
+    PatientHeldFlag held;
     // Nodes parked at screen point (100000, 100000) when the tool is back in the tray.
     std::vector<kiln::Node*> parkOnReturn;
     // Further steps of the return, run before the nodes are parked (may be empty).
@@ -100,10 +128,12 @@ struct PatientReturnTiming {
 // picked tool takes over the screen and hands it back, the tools' looping sounds, the hint
 // board, Next, the level button and the Back key.
 //
-// A scene derives from it, fills the per-scene data (rigStyle, tools, loopSounds,
-// returnTiming, nextScene) before building, and builds its nodes in its own order from the
-// build steps below; its mouth parts join the flinch and the relax through addMouthPart and
-// the flinchSceneParts / relaxSceneParts hooks. Every node is owned by the scene graph; the
+// A scene derives from it through QELSceneCreators<Some_View, PatientScene> (its scene() and
+// create()), fills the per-scene data (rigStyle, tools, loopSounds, returnTiming, nextScene)
+// before building, and builds its nodes in its own order from the build steps below; its
+// mouth parts join the flinch and the relax through addMouthPart (the tongue scenes' open
+// mouth through buildOpenMouthBack, buildOpenMouthFront and addOpenMouthParts) and the
+// flinchSceneParts / relaxSceneParts hooks. Every node is owned by the scene graph; the
 // references below are only kept. They and the state are public so that tests and the
 // player's scene dumps can read them; only the scene's operations change them.
 //
@@ -112,7 +142,7 @@ struct PatientReturnTiming {
 //       rigStyle.gazeRadiusMoved = {8, 8, 5, 10};      // the scene's row of the tables
 //       returnTiming = {0.75f, 0.25f, 350.0f, true};
 //       loopSounds = {{"Shower.mp3"}};
-//       tools = {...};                                  // images, tray x, pick, &heldFlag
+//       tools = {makeTool(...), ...};                   // images, tray x, pick, &heldFlag
 //       nextScene = &Next_View::scene;
 //       buildBackground(); buildLayers(); buildPatient();
 //       ... mouth parts on faceLayer, addMouthPart(...) ...
@@ -123,7 +153,9 @@ struct PatientReturnTiming {
 //
 // Its touch handlers start with gazeOnTouchBegan / gazeOnTouchMoved (then
 // updateReturnDuration) / gazeOnTouchEnded; a pick starts with beginToolPick, a release ends
-// with hideHint and flyToolHome, and function_ButtonChange returns what is out.
+// with hideHint and flyToolHome, and function_ButtonChange returns what is out (its flag
+// cleared, onReturn run, parkOnReturn parked). A loop a scene starts itself goes through
+// playOwnLoop, so that leaving the scene stops it.
 class PatientScene : public XTLayer {
 public:
     // Expressions of the patient.
@@ -220,6 +252,20 @@ public:
     QELImage* goggles = nullptr;
     QELImage* nose = nullptr;
 
+    // The open mouth of the tongue scenes, on faceLayer (buildOpenMouthBack,
+    // buildOpenMouthFront), and the tongue on its own layer (buildTongueLayer, addTongue); null
+    // in a scene that does not build them. The teeth scene uses the lips only.
+    QELLayer* tongueLayer = nullptr;
+    QELImage* throatInner = nullptr;
+    QELImage* tongueBack = nullptr;
+    QELImage* smallTongue = nullptr;
+    QELImage* upperLip2 = nullptr;
+    QELImage* upperTeeth = nullptr;
+    QELImage* upperLip1 = nullptr;
+    QELImage* lowerTeeth = nullptr;
+    QELImage* lipsSideView = nullptr;
+    QELImage* tongue = nullptr;
+
     // Tray and navigation state.
     float trayY = 91.0f;
     int bagFlag = 1;
@@ -251,6 +297,14 @@ public:
     static constexpr kiln::Vec2 kEyeClosedRPoint{472.0f, 589.0f};
     static constexpr kiln::Vec2 kEyeClosedLPoint{284.0f, 589.0f};
     static constexpr kiln::Vec2 kNosePoint{385.0f, 510.0f};
+    // Where the open mouth and the tongue stand (design points).
+    static constexpr kiln::Vec2 kLipsPoint{387, 410};
+    static constexpr kiln::Vec2 kThroatPoint{386, 410};
+    static constexpr kiln::Vec2 kTongueBackPoint{396, 408};
+    static constexpr kiln::Vec2 kSmallTonguePoint{395, 408};
+    static constexpr kiln::Vec2 kUpperTeethPoint{389, 451};
+    static constexpr kiln::Vec2 kLowerTeethPoint{390, 382};
+    static constexpr kiln::Vec2 kTonguePoint{410, 359};
     // Screen point where the relax parks the closed-eye sprites.
     static constexpr kiln::Vec2 kClosedEyeParking{430000.0f, 647000.0f};
     // Screen point where a tool's nodes are parked when it is back in the tray.
@@ -258,7 +312,8 @@ public:
     // Tag of the flinch's jolt moves (joltMove).
     static constexpr int kJoltActionTag = 4101;
 
-    // Leaving the scene ends the tool loops it started, as it ends its timers and actions.
+    // Leaving the scene ends the tool loops and its own loops (playOwnLoop), as it ends its
+    // timers and actions.
     void onExit() override;
 
     const char* typeName() const override { return "PatientScene"; }
@@ -286,6 +341,22 @@ protected:
     // A part of the scene's mouth taking part in the flinch and the relax.
     void addMouthPart(kiln::Node* node, bool jolts, std::optional<kiln::Vec2> flinchFrom,
                       std::optional<kiln::Vec2> restPoint);
+    // The back of the open mouth on faceLayer: throat, tongue root and the uvula at
+    // `smallTonguePoint` (design point). The scene may add parts of its own before the front.
+    void buildOpenMouthBack(kiln::Vec2 smallTonguePoint = kSmallTonguePoint);
+    // The front of the open mouth on faceLayer, over the back: the upper lip's back, the upper
+    // teeth, the upper lip, the lower teeth and the lips' side view.
+    void buildOpenMouthFront();
+    // The open mouth joins the flinch and the relax: every part jolts 10 up from where the
+    // set-up put it (the throat from the lips' point, the upper teeth from wherever they are)
+    // and the relax puts it back there (the throat to `throatRest`).
+    void addOpenMouthParts(kiln::Vec2 throatRest);
+    // tongueLayer, full screen, over faceLayer.
+    void buildTongueLayer();
+    // The tongue on tongueLayer at kTonguePoint, turning about its root.
+    void addTongue();
+    // The tongue's sway: 5 degrees, -5, back to 0 over 8 s, forever.
+    static kiln::Action* tongueSway();
     // The three bag buttons (the closed one slides in from the left in 0.5 s).
     void buildBag();
     // One touch-down menu per tool at (83, trayY), hidden until the bag opens.
@@ -334,9 +405,9 @@ protected:
     // Hint board in (back-out scale to s in 2.0 s, with `image`) or out (back-in to (s, 0)).
     void showHint(const std::string& image);
     void hideHint();
-    // A released tool flies to `home` (design point) in returnDuration and
-    // function_ButtonChange follows after the same time.
-    void flyToolHome(kiln::Node* sprite, kiln::Vec2 home);
+    // A released tool flies to `home` (design point) in returnDuration (and hides there when
+    // `hideAtHome`); function_ButtonChange follows after the same time.
+    void flyToolHome(kiln::Node* sprite, kiln::Vec2 home, bool hideAtHome = false);
     // The button of tool `index` wobbles and shows its image again; the controls come back.
     void restoreToolButton(std::size_t index);
     // The flinch's 0.1 s move of `node` to `target` (window point), tagged as a jolt.
@@ -354,6 +425,26 @@ protected:
     // Resumes or pauses tool loop `index`.
     void resumeLoop(std::size_t index);
     void pauseLoop(std::size_t index);
+    // Starts `file` looped as one of the scene's own loops (those loopSounds does not arm):
+    // its effect id, kept until stopEffectsAndOwnLoops so that onExit can stop it.
+    unsigned playOwnLoop(const std::string& file);
+    // Stops every effect; the own loops started so far have ended with them.
+    void stopEffectsAndOwnLoops();
+    // A tool of the tray: its button and hint images, design x in the tray, pick and held flag.
+    static PatientTool makeTool(const std::string& buttonImage, const std::string& hintImage,
+                                float trayX, std::function<void(kiln::Ref*)> pick,
+                                PatientHeldFlag held = {});
+    // Sounds and images of the tools' common steps.
+    static constexpr const char* kClickSound = "Click.mp3";
+    static constexpr const char* kButtonSound = "btnpress.mp3";
+    static constexpr const char* kBlankButton = "blank_button.png";
+    static kiln::AudioEngine* audio();
+    // Whether the bounding boxes of `a` and `b` meet; false when either is null.
+    static bool overlaps(const kiln::Node* a, const kiln::Node* b);
+    // Whether `point` (in the node's parent space) is in the node's bounding box; false for null.
+    static bool contains(const kiln::Node* node, kiln::Vec2 point);
+    // `pattern` with its "%d" replaced by `n` ("injury%d.png" with 3 is "injury3.png").
+    static std::string numbered(const std::string& pattern, int n);
     // The patient's image for `pattern` with "%d" replaced by choose_char ("Char%d_Face.png").
     static std::string patientImage(const std::string& pattern);
     // A sprite of `file` at design point (x, y), scaled (sx, sy), added to `parent` (when not
@@ -379,4 +470,6 @@ private:
     bool hasHead() const { return face != nullptr; }
 
     std::vector<PatientMouthPart> m_mouthParts;
+    // Effect ids of the own loops started since the last stopEffectsAndOwnLoops.
+    std::vector<unsigned> m_ownLoopIds;
 };

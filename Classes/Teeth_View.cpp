@@ -43,36 +43,7 @@ constexpr Vec2 kFoamParking{100000, 1000000};
 
 const char* const kRewardBurst = "Dirt_Clining_Particals.plist";
 
-kiln::AudioEngine* audio() {
-    return kiln::AudioEngine::getInstance();
-}
-
-bool overlaps(const kiln::Node* a, const kiln::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const kiln::Node* node, Vec2 point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
 }  // namespace
-
-kiln::Scene* Teeth_View::scene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (Teeth_View* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-Teeth_View* Teeth_View::create() {
-    auto* layer = new Teeth_View();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
 
 void Teeth_View::defineTools() {
     rigStyle.gazeRadiusBegan = {10.0f, 8.0f, 5.0f, 8.0f};
@@ -83,29 +54,19 @@ void Teeth_View::defineTools() {
     loopSounds = {{"teeth polish machine.mp3"}, {"tissue.mp3"}, {"Tooth Brush.m4a"}, {"Dril.mp3"}};
 
     tools.resize(5);
-    auto tool = [](const char* button, const char* hint, float x,
-                   std::function<void(kiln::Ref*)> pick, int* held) {
-        PatientTool t;
-        t.buttonImage = button;
-        t.hintImage = hint;
-        t.trayX = x;
-        t.pick = std::move(pick);
-        t.held = held;
-        return t;
-    };
-    tools[kGreenTool] = tool(
+    tools[kGreenTool] = makeTool(
         "green_teeth_remover_btn.png", "green_hint.png", 225.0f,
         [this](kiln::Ref* sender) { function_GreenRemoval(sender); }, &greenHeld);
-    tools[kTissueTool] = tool(
+    tools[kTissueTool] = makeTool(
         "tissue_btn.png", "tissue_hint.png", 345.0f,
         [this](kiln::Ref* sender) { function_Tissue(sender); }, &tissueHeld);
-    tools[kBrushTool] = tool(
+    tools[kBrushTool] = makeTool(
         "brush_btn.png", "brush_hint.png", 465.0f,
         [this](kiln::Ref* sender) { function_Brush(sender); }, &brushHeld);
-    tools[kDrillTool] = tool(
+    tools[kDrillTool] = makeTool(
         "dril_btn.png", "drill_hint.png", 584.0f,
         [this](kiln::Ref* sender) { function_BlackRemoval(sender); }, &drillHeld);
-    tools[kBracesTool] = tool(
+    tools[kBracesTool] = makeTool(
         "braces_btn.png", "braces_hint.png", 705.0f,
         [this](kiln::Ref* sender) { function_Braces(sender); }, &bracesState);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "PatientScene.h"
+#include "QELSceneCreators.h"
 
 namespace kiln {
 class Scene;
@@ -16,7 +17,7 @@ class QELParticle;
 // a toothbrush that builds foam, a drill and braces; each wipe takes 5 off the opacity of the
 // overlay it touches, and each group that is gone bursts into particles. Next leads to the
 // tongue injury scene; the level button and the Back key lead to the character selection.
-class Teeth_View : public PatientScene {
+class Teeth_View : public QELSceneCreators<Teeth_View, PatientScene> {
 public:
     // Tray order, also the order of tools.
     enum Tool : std::size_t { kGreenTool, kTissueTool, kBrushTool, kDrillTool, kBracesTool };
@@ -28,11 +29,6 @@ public:
     static constexpr std::size_t kFoamSprites = 30;
     // Foam sprites placed and used.
     static constexpr std::size_t kFoamUsed = 23;
-
-    // A new scene holding one Teeth_View layer.
-    static kiln::Scene* scene();
-    // Autoreleased; null when init fails.
-    static Teeth_View* create();
 
     // Tool picks, run by the tray buttons at the touch-down.
     void function_GreenRemoval(kiln::Ref* sender);
@@ -106,9 +102,6 @@ public:
     std::array<QELImage*, kCavities> cavities{};
     std::array<QELImage*, kFoamSprites> foam{};
     QELImage* lipsBack = nullptr;
-    QELImage* upperLip1 = nullptr;
-    QELImage* upperLip2 = nullptr;
-    QELImage* lipsSideView = nullptr;
     QELImage* greenRemover = nullptr;
     QELImage* toolProbe = nullptr;
     QELImage* tissue = nullptr;
@@ -124,6 +117,7 @@ public:
     const char* typeName() const override { return "Teeth_View"; }
 
 protected:
+    friend QELSceneCreators<Teeth_View, PatientScene>;
     Teeth_View() = default;
     bool init() override;
 

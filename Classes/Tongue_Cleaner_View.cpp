@@ -33,51 +33,13 @@ constexpr Vec2 kBlastWaiting{10000, 10000};
 constexpr Vec2 kCloudWaiting{100000, 100000};
 constexpr Vec2 kCloudParking{10000, 100000};
 
-const char* const kClickSound = "Click.mp3";
 const char* const kStarsBurst = "starsExplosion1.plist";
 const char* const kStarsSound = "Particle.mp3";
 // Z-order of the stars over everything on the scene layer, and of the blast on faceLayer.
 constexpr int kStarsZ = 500;
 constexpr int kBlastZ = 40;
 
-kiln::AudioEngine* audio() {
-    return kiln::AudioEngine::getInstance();
-}
-
-bool overlaps(const kiln::Node* a, const kiln::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const kiln::Node* node, Vec2 point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
-// `pattern` with its "%d" replaced by `n` ("Move_Germs%d.png" with 2 is "Move_Germs2.png").
-std::string numbered(const char* pattern, int n) {
-    std::string name = pattern;
-    if (const std::size_t at = name.find("%d"); at != std::string::npos)
-        name.replace(at, 2, std::to_string(n));
-    return name;
-}
-
 }  // namespace
-
-kiln::Scene* Tongue_Cleaner_View::scene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (Tongue_Cleaner_View* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-Tongue_Cleaner_View* Tongue_Cleaner_View::create() {
-    auto* layer = new Tongue_Cleaner_View();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
 
 void Tongue_Cleaner_View::defineTools() {
     rigStyle.gazeRadiusBegan = {10.0f, 10.0f, 5.0f, 8.0f};
@@ -88,25 +50,21 @@ void Tongue_Cleaner_View::defineTools() {
     // The scene starts its tool loops itself; function_PlayEffects has none to start.
     loopSounds.clear();
 
-    // The held flags are the scene's own states; function_ButtonChange returns the tools.
+    // The held flags are the scene's own states (2: the injection or the spray is under way,
+    // and ends by itself); the tools' nodes are parked on their return once they are made.
     tools.resize(4);
-    auto tool = [](const char* button, const char* hint, float x,
-                   std::function<void(kiln::Ref*)> pick) {
-        PatientTool t;
-        t.buttonImage = button;
-        t.hintImage = hint;
-        t.trayX = x;
-        t.pick = std::move(pick);
-        return t;
-    };
-    tools[kScraperTool] = tool("ToungeClener_btn.png", "Tongue_CleanHint.png", 225.0f,
-                               [this](kiln::Ref* sender) { function_TongueCleaner(sender); });
-    tools[kInjectionTool] = tool("Injection_btn.png", "", 345.0f,
-                                 [this](kiln::Ref* sender) { function_Injection(sender); });
-    tools[kShockTool] = tool("shock_btn.png", "Shock_Hint.png", 465.0f,
-                             [this](kiln::Ref* sender) { function_Shock(sender); });
-    tools[kSprayTool] = tool("bugkiller_btn.png", "", 584.0f,
-                             [this](kiln::Ref* sender) { function_GermKiller(sender); });
+    tools[kScraperTool] = makeTool(
+        "ToungeClener_btn.png", "Tongue_CleanHint.png", 225.0f,
+        [this](kiln::Ref* sender) { function_TongueCleaner(sender); }, &scraperHeld);
+    tools[kInjectionTool] = makeTool(
+        "Injection_btn.png", "", 345.0f, [this](kiln::Ref* sender) { function_Injection(sender); },
+        &injectionState);
+    tools[kShockTool] = makeTool(
+        "shock_btn.png", "Shock_Hint.png", 465.0f,
+        [this](kiln::Ref* sender) { function_Shock(sender); }, &shockHeld);
+    tools[kSprayTool] = makeTool(
+        "bugkiller_btn.png", "", 584.0f, [this](kiln::Ref* sender) { function_GermKiller(sender); },
+        &sprayState);
 }
 
 bool Tongue_Cleaner_View::init() {
@@ -123,7 +81,7 @@ bool Tongue_Cleaner_View::init() {
     buildBackground();
     trayY = 91.0f;
     buildLayers();
-    tongueLayer = QELLayer::layerAdd(this);
+    buildTongueLayer();
     buildPatient();
     buildMouth();
     buildNose();
@@ -145,37 +103,18 @@ bool Tongue_Cleaner_View::init() {
 // ---- Set-up --------------------------------------------------------------------------------
 
 void Tongue_Cleaner_View::buildMouth() {
-    throatInner = addImage(faceLayer, "throat_inner.png", kThroatPoint.x, kThroatPoint.y);
-    tongueBack = addImage(faceLayer, "tongue_back.png", kTongueBackPoint.x, kTongueBackPoint.y);
-    smallTongue = addImage(faceLayer, "small_tounge.png", kSmallTonguePoint.x, kSmallTonguePoint.y);
-    upperLip2 = addImage(faceLayer, "1lips_up_2.png", kLipsPoint.x, kLipsPoint.y);
-    upperTeeth = addImage(faceLayer, "tongue_up_teeth.png", kUpperTeethPoint.x, kUpperTeethPoint.y);
-    upperLip1 = addImage(faceLayer, "1lips_up_1.png", kLipsPoint.x, kLipsPoint.y);
-    lowerTeeth =
-        addImage(faceLayer, "tongue_dwn_teeth.png", kLowerTeethPoint.x, kLowerTeethPoint.y);
-    lipsSideView = addImage(faceLayer, "1lips_sideview.png", kLipsPoint.x, kLipsPoint.y);
+    buildOpenMouthBack();
+    buildOpenMouthFront();
 
-    // The flinch jolts them 10 up from these points and the relax puts them back there; the
-    // throat is set one point left of where both put it, so after the first flinch it stands
-    // at x 387. The upper teeth jolt from wherever they are.
-    addMouthPart(throatInner, true, kLipsPoint, kLipsPoint);
-    for (kiln::Node* lip : {lipsSideView, upperLip1, upperLip2})
-        addMouthPart(lip, true, kLipsPoint, kLipsPoint);
-    addMouthPart(upperTeeth, true, std::nullopt, kUpperTeethPoint);
-    addMouthPart(lowerTeeth, true, kLowerTeethPoint, kLowerTeethPoint);
-    addMouthPart(tongueBack, true, kTongueBackPoint, kTongueBackPoint);
+    // The throat is set one point left of where the flinch and the relax put it, so after the
+    // first flinch it stands at x 387.
+    addOpenMouthParts(kLipsPoint);
 }
 
 void Tongue_Cleaner_View::buildTongue() {
-    tongue = addImage(tongueLayer, "tongue.png", kTonguePoint.x, kTonguePoint.y);
-    tongue->applyAnchorPoint(1.0f, 0.71f);
+    addTongue();
     coating = addImage(tongueLayer, "ToungeClener_Mask.png", kCoatingPoint.x, kCoatingPoint.y);
     coating->applyAlpha(255);
-}
-
-kiln::Action* Tongue_Cleaner_View::tongueSway() {
-    return kiln::repeatForever(kiln::sequence(
-        kiln::rotateTo(2.0f, 5.0f), kiln::rotateTo(4.0f, -5.0f), kiln::rotateTo(2.0f, 0.0f)));
 }
 
 void Tongue_Cleaner_View::startMotion() {
@@ -222,6 +161,20 @@ void Tongue_Cleaner_View::buildToolSprites() {
     blast = addImage(faceLayer, "playarea_gems_blast_1.png", 0, 0, kBlastZ);
     blast->applyPosition(kBlastWaiting);
     blast->applyScale(s);
+
+    tools[kScraperTool].parkOnReturn = {scraper, tipProbe};
+    tools[kInjectionTool].parkOnReturn = {syringe, tipProbe};
+    tools[kInjectionTool].onReturn = [this] {
+        injectionHint->stopAllActions();
+        injectionHint->applyAction(kiln::fadeOut(1.0f));
+    };
+    tools[kShockTool].parkOnReturn = {shockWand, tipProbe};
+    tools[kShockTool].onReturn = [this] { endShock(); };
+    tools[kSprayTool].parkOnReturn = {sprayCan, tipProbe};
+    tools[kSprayTool].onReturn = [this] {
+        if (sprayCloud)
+            sprayCloud->applyPosition(kCloudParking);
+    };
 }
 
 // ---- Picks ---------------------------------------------------------------------------------
@@ -259,7 +212,7 @@ void Tongue_Cleaner_View::function_Shock(kiln::Ref* /*sender*/) {
     shockHeld = 1;
     shockFired = 0;
     audio()->playEffect(kClickSound);
-    shockSoundId = audio()->playEffect("Electricity_Shock.mp3", true);
+    shockSoundId = playOwnLoop("Electricity_Shock.mp3");
     wobbleToolButton(kShockTool);
     showHint(tools[kShockTool].hintImage);
     shockWand->applyPosition(designPoint(kWandHome));
@@ -407,7 +360,7 @@ void Tongue_Cleaner_View::moveSprayCan() {
         sprayCloud->applyPosition(designPoint(kSprayingCloudPoint));
     runAction(
         kiln::sequence(kiln::delayTime(3.0f), kiln::callFunc([this] { Move_Germs_Create(); })));
-    spraySoundId = audio()->playEffect("Spray.mp3", true);
+    spraySoundId = playOwnLoop("Spray.mp3");
     QELTimer::QELScheduleOnce(this, &Tongue_Cleaner_View::function_GermDone, 3.0f);
 }
 
@@ -468,46 +421,17 @@ void Tongue_Cleaner_View::xtTouchesEnded(const kiln::TouchSet& touches, kiln::Ev
 
 // ---- Return and endings --------------------------------------------------------------------
 
-void Tongue_Cleaner_View::function_ButtonChange(float /*dt*/) {
-    if (injectionState == 1) {
-        injectionState = 0;
-        syringe->applyPosition(kToolParking);
-        injectionHint->stopAllActions();
-        injectionHint->applyAction(kiln::fadeOut(1.0f));
-        tipProbe->applyPosition(kToolParking);
-        restoreToolButton(kInjectionTool);
+void Tongue_Cleaner_View::endShock() {
+    const std::initializer_list<kiln::Node*> patient{bodyLayer, faceLayer};
+    for (kiln::Node* layer : patient) {
+        layer->stopAllActions();
+        layer->setPosition(Vec2(0, 0));
     }
-    if (shockHeld == 1) {
-        function_ButtonEnabled();
-        shockHeld = 0;
-        const std::initializer_list<kiln::Node*> patient{bodyLayer, faceLayer};
-        for (kiln::Node* layer : patient) {
-            layer->stopAllActions();
-            layer->setPosition(Vec2(0, 0));
-        }
-        // A second sway joins the first, which never stopped.
-        tongueLayer->runAction(tongueSway());
-        // The shaking ends; the patient bobs again, lower than before.
-        for (kiln::Node* layer : patient)
-            layer->runAction(kiln::repeatForever(kiln::jumpBy(3.0f, Vec2(0, 0), 3.0f * sy, 2)));
-        shockWand->applyPosition(kToolParking);
-        tipProbe->applyPosition(kToolParking);
-        restoreToolButton(kShockTool);
-    }
-    if (sprayState == 1) {
-        sprayState = 0;
-        if (sprayCloud)
-            sprayCloud->applyPosition(kCloudParking);
-        sprayCan->applyPosition(kToolParking);
-        tipProbe->applyPosition(kToolParking);
-        restoreToolButton(kSprayTool);
-    }
-    if (scraperHeld == 1) {
-        scraperHeld = 0;
-        scraper->applyPosition(kToolParking);
-        tipProbe->applyPosition(kToolParking);
-        restoreToolButton(kScraperTool);
-    }
+    // A second sway joins the first, which never stopped.
+    tongueLayer->runAction(tongueSway());
+    // The shaking ends; the patient bobs again, lower than before.
+    for (kiln::Node* layer : patient)
+        layer->runAction(kiln::repeatForever(kiln::jumpBy(3.0f, Vec2(0, 0), 3.0f * sy, 2)));
 }
 
 void Tongue_Cleaner_View::function_InjectionDone(float /*dt*/) {
@@ -574,13 +498,4 @@ void Tongue_Cleaner_View::Germs_Move_Random(float /*dt*/) {
         germs[i]->stopAllActions();
         germs[i]->applyAction(kiln::moveTo(2.0f, randomGermPoint()));
     }
-}
-
-void Tongue_Cleaner_View::onExit() {
-    for (unsigned* id : {&shockSoundId, &spraySoundId}) {
-        if (*id != 0)
-            audio()->stopEffect(*id);
-        *id = 0;
-    }
-    PatientScene::onExit();
 }

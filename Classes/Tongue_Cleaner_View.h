@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "PatientScene.h"
+#include "QELSceneCreators.h"
 #include "base/Types.h"
 
 namespace kiln {
@@ -20,17 +21,12 @@ class QELParticle;
 // releases a germ wandering about the screen until it is tapped and bursts. Nothing has to be
 // finished: Next leads to the tongue treatment scene whenever no tool is out; the level button
 // and the Back key lead to the character selection.
-class Tongue_Cleaner_View : public PatientScene {
+class Tongue_Cleaner_View : public QELSceneCreators<Tongue_Cleaner_View, PatientScene> {
 public:
     // Tray order, also the order of tools.
     enum Tool : std::size_t { kScraperTool, kInjectionTool, kShockTool, kSprayTool };
 
     static constexpr std::size_t kGerms = 3;
-
-    // A new scene holding one Tongue_Cleaner_View layer.
-    static kiln::Scene* scene();
-    // Autoreleased; null when init fails.
-    static Tongue_Cleaner_View* create();
 
     // Tool picks, run by the tray buttons at the touch-down. The scraper and the wand are held
     // from the pick; the syringe and the can are held once a touch grabs them.
@@ -49,9 +45,6 @@ public:
     // A held tool that has not finished flies back to the tray.
     void xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
 
-    // Returns the released tools to the tray: injection, shock wand, spray, scraper, each when
-    // its flag says it is out and unfinished.
-    void function_ButtonChange(float dt = 0.0f) override;
     // The end of an injection, 3.2 s after the syringe reached its spot.
     void function_InjectionDone(float dt = 0.0f);
     // The end of a spray, 3.0 s after the can reached its spot.
@@ -67,17 +60,7 @@ public:
     // The face and then the body shake.
     void ShockAnimationStart();
 
-    // Leaving the scene also ends the shock's and the spray's loops.
-    void onExit() override;
-
     // Design points.
-    static constexpr kiln::Vec2 kLipsPoint{387, 410};
-    static constexpr kiln::Vec2 kThroatPoint{386, 410};
-    static constexpr kiln::Vec2 kTongueBackPoint{396, 408};
-    static constexpr kiln::Vec2 kSmallTonguePoint{395, 408};
-    static constexpr kiln::Vec2 kUpperTeethPoint{389, 451};
-    static constexpr kiln::Vec2 kLowerTeethPoint{390, 382};
-    static constexpr kiln::Vec2 kTonguePoint{410, 359};
     static constexpr kiln::Vec2 kCoatingPoint{274, 317};
     // Where each tool is put when picked and flies back to.
     static constexpr kiln::Vec2 kScraperHome{210, 91};
@@ -138,16 +121,6 @@ public:
     unsigned spraySoundId = 0;
 
     // Scene nodes (children of faceLayer, tongueLayer or the scene layer).
-    QELLayer* tongueLayer = nullptr;
-    QELImage* throatInner = nullptr;
-    QELImage* tongueBack = nullptr;
-    QELImage* smallTongue = nullptr;
-    QELImage* upperLip2 = nullptr;
-    QELImage* upperTeeth = nullptr;
-    QELImage* upperLip1 = nullptr;
-    QELImage* lowerTeeth = nullptr;
-    QELImage* lipsSideView = nullptr;
-    QELImage* tongue = nullptr;
     QELImage* coating = nullptr;
     QELImage* tipProbe = nullptr;
     QELImage* targetProbe = nullptr;
@@ -165,6 +138,7 @@ public:
     const char* typeName() const override { return "Tongue_Cleaner_View"; }
 
 protected:
+    friend QELSceneCreators<Tongue_Cleaner_View, PatientScene>;
     Tongue_Cleaner_View() = default;
     bool init() override;
 
@@ -179,6 +153,8 @@ private:
     void buildToolSprites();
     // The tongue sways and bobs; the body and the face bob.
     void startMotion();
+    // The shock wand's return: the shaking ends and the patient bobs again, lower than before.
+    void endShock();
 
     void moveScraper();
     void moveSyringe();
@@ -188,6 +164,4 @@ private:
     void burstStars(kiln::Vec2 at);
     // A random window point: design column 0-767, design height in [200, 700).
     kiln::Vec2 randomGermPoint() const;
-    // The tongue's sway: 5 degrees, -5, back to 0 over 8 s, forever.
-    static kiln::Action* tongueSway();
 };

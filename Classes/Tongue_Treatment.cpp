@@ -43,9 +43,6 @@ constexpr Vec2 kSprayParticlesWaiting{1000000, 1000000};
 // How far above its place a colour bottle waits (points).
 constexpr float kBottleRise = 1000.0f;
 
-const char* const kButtonSound = "btnpress.mp3";
-const char* const kClickSound = "Click.mp3";
-const char* const kBlankButton = "blank_button.png";
 const char* const kPlasterImage = "plaster1.png";
 const char* const kLaserButtonImage = "laser_btn.png";
 const char* const kSprayButtonImage = "mouthspray_btn.png";
@@ -55,18 +52,6 @@ const char* const kKnifeButtonImage = "BTN_Plaster_Knife.png";
 // The capture of the board is cached under this key (the cache is emptied just before).
 const char* const kDesignKey = "Image_Key";
 const char* const kSavedDesign = "Save_Temp.png";
-
-kiln::AudioEngine* audio() {
-    return kiln::AudioEngine::getInstance();
-}
-
-bool overlaps(const kiln::Node* a, const kiln::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const kiln::Node* node, Vec2 point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
 
 // Removes `node` from its parent (if it has one) and forgets the reference.
 template <class T>
@@ -78,23 +63,6 @@ void removeAndForget(T*& node) {
 
 }  // namespace
 
-kiln::Scene* Tongue_Treatment::scene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (Tongue_Treatment* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-Tongue_Treatment* Tongue_Treatment::create() {
-    auto* layer = new Tongue_Treatment();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 void Tongue_Treatment::defineTools() {
     rigStyle.gazeRadiusBegan = {10.0f, 10.0f, 5.0f, 8.0f};
     rigStyle.gazeRadiusMoved = {8.0f, 8.0f, 5.0f, 10.0f};
@@ -105,26 +73,16 @@ void Tongue_Treatment::defineTools() {
     loopSounds.clear();
 
     tools.resize(4);
-    auto tool = [](const char* button, const char* hint, float x,
-                   std::function<void(kiln::Ref*)> pick, int* held) {
-        PatientTool t;
-        t.buttonImage = button;
-        t.hintImage = hint;
-        t.trayX = x;
-        t.pick = std::move(pick);
-        t.held = held;
-        return t;
-    };
-    tools[kLaserTool] = tool(
+    tools[kLaserTool] = makeTool(
         kLaserButtonImage, "Pimple_Hint.png", 225.0f,
         [this](kiln::Ref* sender) { function_PimpleRemove(sender); }, &laserState);
-    tools[kSprayTool] = tool(
+    tools[kSprayTool] = makeTool(
         kSprayButtonImage, "Mouth_Freshner_Hint.png", 345.0f,
         [this](kiln::Ref* sender) { function_Spray(sender); }, &sprayState);
-    tools[kThermometerTool] = tool(
+    tools[kThermometerTool] = makeTool(
         kThermometerButtonImage, "Thermometer_Hint.png", 465.0f,
         [this](kiln::Ref* sender) { function_Thermometer(sender); }, &thermometerState);
-    tools[kPlasterTool] = tool(
+    tools[kPlasterTool] = makeTool(
         kPlasterButtonImage, "Plaster_Hint.png", 584.0f,
         [this](kiln::Ref* sender) { function_Plaster(sender); }, &plasterState);
 }
@@ -144,15 +102,14 @@ bool Tongue_Treatment::init() {
     buildBackground();
     trayY = 91.0f;
     buildLayers();
-    tongueLayer = QELLayer::layerAdd(this);
+    buildTongueLayer();
     buildPatient();
     buildMouth();
     buildNose();
     buildTongue();
 
     // The tongue sways, carrying the pimples, the stitches and the plaster.
-    tongueLayer->runAction(kiln::repeatForever(kiln::sequence(
-        kiln::rotateTo(2.0f, 5.0f), kiln::rotateTo(4.0f, -5.0f), kiln::rotateTo(2.0f, 0.0f))));
+    tongueLayer->runAction(tongueSway());
     startIdleMotion();
 
     buildBag();
@@ -172,29 +129,15 @@ bool Tongue_Treatment::init() {
 // ---- Set-up --------------------------------------------------------------------------------
 
 void Tongue_Treatment::buildMouth() {
-    throatInner = addImage(faceLayer, "throat_inner.png", kThroatPoint.x, kThroatPoint.y);
-    tongueBack = addImage(faceLayer, "tongue_back.png", kTongueBackPoint.x, kTongueBackPoint.y);
-    smallTongue = addImage(faceLayer, "small_tounge.png", kSmallTonguePoint.x, kSmallTonguePoint.y);
-    upperLip2 = addImage(faceLayer, "1lips_up_2.png", kLipsPoint.x, kLipsPoint.y);
-    upperTeeth = addImage(faceLayer, "tongue_up_teeth.png", kUpperTeethPoint.x, kUpperTeethPoint.y);
-    upperLip1 = addImage(faceLayer, "1lips_up_1.png", kLipsPoint.x, kLipsPoint.y);
-    lowerTeeth =
-        addImage(faceLayer, "tongue_dwn_teeth.png", kLowerTeethPoint.x, kLowerTeethPoint.y);
-    lipsSideView = addImage(faceLayer, "1lips_sideview.png", kLipsPoint.x, kLipsPoint.y);
+    buildOpenMouthBack();
+    buildOpenMouthFront();
 
-    // The flinch jolts them 10 up from these points and the relax puts them back where the
-    // set-up placed them.
-    addMouthPart(throatInner, true, kLipsPoint, kThroatPoint);
-    for (kiln::Node* lip : {lipsSideView, upperLip1, upperLip2})
-        addMouthPart(lip, true, kLipsPoint, kLipsPoint);
-    addMouthPart(upperTeeth, true, std::nullopt, kUpperTeethPoint);
-    addMouthPart(lowerTeeth, true, kLowerTeethPoint, kLowerTeethPoint);
-    addMouthPart(tongueBack, true, kTongueBackPoint, kTongueBackPoint);
+    // The relax puts the throat back where the set-up placed it.
+    addOpenMouthParts(kThroatPoint);
 }
 
 void Tongue_Treatment::buildTongue() {
-    tongue = addImage(tongueLayer, "tongue.png", kTonguePoint.x, kTonguePoint.y);
-    tongue->applyAnchorPoint(1.0f, 0.71f);
+    addTongue();
     // Texture sources of the board, never seen.
     stitchesSource = addImage(tongueLayer, "tanka1.png", 0, 0, 1);
     stitchesSource->applyPosition(kSourceWaiting);
@@ -257,25 +200,6 @@ void Tongue_Treatment::addBurst(const char* plist, Vec2 at, int zOrder) {
         burst->setScale(sx, sy);
         reorderChild(burst, zOrder);
     }
-}
-
-void Tongue_Treatment::playLoop(const char* file) {
-    m_loopIds.push_back(audio()->playEffect(file, true));
-}
-
-void Tongue_Treatment::stopEffects() {
-    audio()->stopAllEffects();
-    m_loopIds.clear();
-}
-
-void Tongue_Treatment::onExit() {
-    // A loop still running when the scene is left (the Back key during a drag) ends with it.
-    for (unsigned id : m_loopIds) {
-        if (id != 0)
-            audio()->stopEffect(id);
-    }
-    m_loopIds.clear();
-    PatientScene::onExit();
 }
 
 void Tongue_Treatment::enableButtonsLater(float /*dt*/) {
@@ -373,7 +297,7 @@ void Tongue_Treatment::moveLaser() {
     laserGlow->applyPosition(touchPoint + Vec2(-80.0f * sx, 150.0f * sy));
     toolTip->applyPosition(touchPoint + Vec2(-115.0f * sx, 165.0f * sy));
     if (laserSoundPending) {
-        playLoop("Laser.m4a");
+        playOwnLoop("Laser.m4a");
         laserSoundPending = false;
     }
     for (std::size_t i = 0; i < kPimples; ++i) {
@@ -396,7 +320,7 @@ void Tongue_Treatment::moveThermometer() {
     if (!overlaps(toolTip, targetMarker))
         return;
     thermometerState = 2;
-    playLoop("Thermometer.m4a");
+    playOwnLoop("Thermometer.m4a");
     thermometer->applyPosition(designPoint(kThermometerPlace));
     toolTip->applyPosition(kToolParking);
     targetMarker->applyPosition(kToolParking);
@@ -427,7 +351,7 @@ void Tongue_Treatment::moveSpray() {
     if (sprayParticles)
         sprayParticles->applyPosition(touchPoint.x, touchPoint.y + 100.0f * sy);
     if (spraySoundPending) {
-        playLoop("Nose Spray.m4a");
+        playOwnLoop("Nose Spray.m4a");
         spraySoundPending = false;
     }
 }
@@ -437,7 +361,7 @@ void Tongue_Treatment::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::E
     resetEyelids();
 
     if (sprayState == 1) {
-        stopEffects();
+        stopEffectsAndOwnLoops();
         hideHint();
         mouthSpray->stopAllActions();
         if (sprayParticles)
@@ -447,7 +371,7 @@ void Tongue_Treatment::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::E
     if (laserState == 1) {
         resetEyelids();
         scheduleEyeAnimation(2.0f);
-        stopEffects();
+        stopEffectsAndOwnLoops();
         laserGlow->applyPosition(kToolParking);
         hideHint();
         laser->stopAllActions();
@@ -456,20 +380,20 @@ void Tongue_Treatment::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::E
     if (thermometerState == 1) {
         if (tools[kSprayTool].button)
             tools[kSprayTool].button->applyEnabled(true);
-        stopEffects();
+        stopEffectsAndOwnLoops();
         hideHint();
         thermometerHint->applyPosition(kToolParking);
         thermometer->stopAllActions();
         flyToolHome(thermometer, kThermometerHome);
     }
     if (plasterState == 1 || plasterState == 2) {
-        stopEffects();
+        stopEffectsAndOwnLoops();
         hideHint();
         dragPlaster->stopAllActions();
         flyToolHome(dragPlaster, kPlasterHome);
     }
     if (knifeMode) {
-        stopEffects();
+        stopEffectsAndOwnLoops();
         knifeButton->changeNormalImage(kKnifeButtonImage);
         knifeButton->changeSelectedImage(kKnifeButtonImage);
         knife->applyPosition(kBoardWaiting);
@@ -493,7 +417,7 @@ void Tongue_Treatment::function_ThermometerDone(float /*dt*/) {
         return;
     if (tools[kSprayTool].button)
         tools[kSprayTool].button->applyEnabled(true);
-    stopEffects();
+    stopEffectsAndOwnLoops();
     thermometerState = 0;
     function_ButtonEnabled();
     addBurst("starsExplosion1.plist", kRewardPoint, 500);
@@ -715,7 +639,7 @@ void Tongue_Treatment::ScissorAction(kiln::Ref* /*sender*/) {
     brushMode = false;
     eraserMode = false;
     pressBoardButton(knifeButton);
-    playLoop("Scissor.mp3");
+    playOwnLoop("Scissor.mp3");
     knifeMode = true;
     knifeButton->changeNormalImage(kBlankButton);
     knifeButton->changeSelectedImage(kBlankButton);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PatientScene.h"
+#include "QELSceneCreators.h"
 
 namespace kiln {
 class Menu;
@@ -31,18 +32,13 @@ class SpriteMask;
 // design, clipped to the plaster's outline, to the plaster on the tongue and writes it to
 // "Save_Temp.png" in the writable folder. Next leads to the fifth scene; the level button and
 // the Back key to the character selection.
-class Tongue_Treatment : public PatientScene {
+class Tongue_Treatment : public QELSceneCreators<Tongue_Treatment, PatientScene> {
 public:
     // Tray order, also the order of tools.
     enum Tool : std::size_t { kLaserTool, kSprayTool, kThermometerTool, kPlasterTool };
 
     static constexpr std::size_t kPimples = 3;
     static constexpr std::size_t kColours = 10;
-
-    // A new scene holding one Tongue_Treatment layer.
-    static kiln::Scene* scene();
-    // Autoreleased; null when init fails.
-    static Tongue_Treatment* create();
 
     // Tool picks, run by the tray buttons at the touch-down.
     void function_PimpleRemove(kiln::Ref* sender);
@@ -92,13 +88,6 @@ public:
                                 float dy);
 
     // Design points.
-    static constexpr kiln::Vec2 kLipsPoint{387, 410};
-    static constexpr kiln::Vec2 kThroatPoint{386, 410};
-    static constexpr kiln::Vec2 kTongueBackPoint{396, 408};
-    static constexpr kiln::Vec2 kSmallTonguePoint{395, 408};
-    static constexpr kiln::Vec2 kUpperTeethPoint{389, 451};
-    static constexpr kiln::Vec2 kLowerTeethPoint{390, 382};
-    static constexpr kiln::Vec2 kTonguePoint{410, 359};
     // On the tongue layer.
     static constexpr std::array<kiln::Vec2, kPimples> kPimplePoints{
         {{180, 270}, {241, 242}, {268, 313}}};
@@ -169,16 +158,6 @@ public:
     bool spraySoundPending = false;
 
     // Scene nodes (children of tongueLayer, faceLayer or the scene layer).
-    QELLayer* tongueLayer = nullptr;
-    QELImage* throatInner = nullptr;
-    QELImage* tongueBack = nullptr;
-    QELImage* smallTongue = nullptr;
-    QELImage* upperLip2 = nullptr;
-    QELImage* upperTeeth = nullptr;
-    QELImage* upperLip1 = nullptr;
-    QELImage* lowerTeeth = nullptr;
-    QELImage* lipsSideView = nullptr;
-    QELImage* tongue = nullptr;
     QELImage* stitchesSource = nullptr;
     // The plain plaster outline the board's mask shape is cut from.
     QELImage* plasterTextureHolder = nullptr;
@@ -215,12 +194,10 @@ public:
     kiln::RenderTexture* drawingTexture = nullptr;
     SpriteMask* outlineMask = nullptr;
 
-    // Leaving the scene ends the tool loops it started.
-    void onExit() override;
-
     const char* typeName() const override { return "Tongue_Treatment"; }
 
 protected:
+    friend QELSceneCreators<Tongue_Treatment, PatientScene>;
     Tongue_Treatment() = default;
     bool init() override;
 
@@ -256,11 +233,4 @@ private:
     void addBurst(const char* plist, kiln::Vec2 at, int zOrder);
     // function_ButtonEnabled as a scheduler callback.
     void enableButtonsLater(float dt);
-    // Starts `file` looped and remembers it for onExit.
-    void playLoop(const char* file);
-    // Stops every sound effect and forgets the loops that were running.
-    void stopEffects();
-
-    // Ids of the loops this scene started (stopped by stop-all-effects or at the exit).
-    std::vector<unsigned> m_loopIds;
 };

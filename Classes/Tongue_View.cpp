@@ -79,46 +79,7 @@ constexpr float kTearDistance = 90.0f;
 // The skin's Y scale (·s) beyond which the fork comes out.
 constexpr float kComeOutSkinY = 1.3f;
 
-const char* const kClickSound = "Click.mp3";
-
-kiln::AudioEngine* audio() {
-    return kiln::AudioEngine::getInstance();
-}
-
-bool overlaps(const kiln::Node* a, const kiln::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool contains(const kiln::Node* node, Vec2 point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
-// `pattern` with its "%d" replaced by `n` ("injury%d.png" with 3 is "injury3.png").
-std::string numbered(const char* pattern, int n) {
-    std::string name = pattern;
-    if (const std::size_t at = name.find("%d"); at != std::string::npos)
-        name.replace(at, 2, std::to_string(n));
-    return name;
-}
-
 }  // namespace
-
-kiln::Scene* Tongue_View::scene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (Tongue_View* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-Tongue_View* Tongue_View::create() {
-    auto* layer = new Tongue_View();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
 
 void Tongue_View::defineTools() {
     rigStyle.gazeRadiusBegan = {10.0f, 8.0f, 5.0f, 8.0f};
@@ -130,27 +91,24 @@ void Tongue_View::defineTools() {
     nextScene = &Tongue_Cleaner_View::scene;
     loopSounds = {{"Shower.mp3"}, {"Dryer.mp3"}, {"Spray.mp3"}};
 
-    // The held flags are the scene's own booleans; function_ButtonChange returns the tools.
+    // The held flags are the scene's own booleans; the tools' nodes are parked on their return
+    // once they are made (buildToolSprites, init).
     tools.resize(5);
-    auto tool = [](const char* button, const char* hint, float x,
-                   std::function<void(kiln::Ref*)> pick) {
-        PatientTool t;
-        t.buttonImage = button;
-        t.hintImage = hint;
-        t.trayX = x;
-        t.pick = std::move(pick);
-        return t;
-    };
-    tools[kIceTool] = tool("ice_btn.png", "ice_hint.png", 225.0f,
-                           [this](kiln::Ref* sender) { function_Ice(sender); });
-    tools[kWaterSprayTool] = tool("water_spray_btn.png", "water_hint.png", 345.0f,
-                                  [this](kiln::Ref* sender) { function_WaterSpray(sender); });
-    tools[kDryerTool] = tool("water_dryer_btn.png", "waterdryer_hint.png", 465.0f,
-                             [this](kiln::Ref* sender) { function_WaterDry(sender); });
-    tools[kInjurySprayTool] = tool("injury_spray_btn.png", "spray_hint.png", 584.0f,
-                                   [this](kiln::Ref* sender) { function_Spray(sender); });
-    tools[kBandageTool] = tool("bandage_btn.png", "bandage_hint.png", 705.0f,
-                               [this](kiln::Ref* sender) { function_Bandage(sender); });
+    tools[kIceTool] = makeTool(
+        "ice_btn.png", "ice_hint.png", 225.0f, [this](kiln::Ref* sender) { function_Ice(sender); },
+        &iceHeld);
+    tools[kWaterSprayTool] = makeTool(
+        "water_spray_btn.png", "water_hint.png", 345.0f,
+        [this](kiln::Ref* sender) { function_WaterSpray(sender); }, &waterSprayHeld);
+    tools[kDryerTool] = makeTool(
+        "water_dryer_btn.png", "waterdryer_hint.png", 465.0f,
+        [this](kiln::Ref* sender) { function_WaterDry(sender); }, &dryerHeld);
+    tools[kInjurySprayTool] = makeTool(
+        "injury_spray_btn.png", "spray_hint.png", 584.0f,
+        [this](kiln::Ref* sender) { function_Spray(sender); }, &injurySprayHeld);
+    tools[kBandageTool] = makeTool(
+        "bandage_btn.png", "bandage_hint.png", 705.0f,
+        [this](kiln::Ref* sender) { function_Bandage(sender); }, &bandageHeld);
 }
 
 bool Tongue_View::init() {
@@ -166,7 +124,7 @@ bool Tongue_View::init() {
     buildBackground();
     trayY = 91.0f;
     buildLayers();
-    tongueLayer = QELLayer::layerAdd(this);
+    buildTongueLayer();
     buildPatient();
     buildInjuries();
     buildMouth();
@@ -175,8 +133,7 @@ bool Tongue_View::init() {
     buildTongue();
 
     // The tongue sways about the middle of the screen, carrying the forks and the germs.
-    tongueLayer->runAction(kiln::repeatForever(kiln::sequence(
-        kiln::rotateTo(2.0f, 5.0f), kiln::rotateTo(4.0f, -5.0f), kiln::rotateTo(2.0f, 0.0f))));
+    tongueLayer->runAction(tongueSway());
     startIdleMotion();
 
     buildBag();
@@ -185,6 +142,7 @@ bool Tongue_View::init() {
     painMark = addImage(faceLayer, "pain.png", kPainPoint.x, kPainPoint.y);
     painMark->applyAnchorPoint(0.5f, 0.5f);
     ice = addImage(this, "ice.png", kToolWaiting.x, kToolWaiting.y);
+    tools[kIceTool].parkOnReturn = {ice, toolMarker};
     buildHintBanner("Tongue_CleanHint.png");
     buildNextButton(Vec2(sx, 0.8f * sy), [this](kiln::Ref* sender) { Next_Action(sender); });
 
@@ -212,26 +170,14 @@ void Tongue_View::buildInjuries() {
 }
 
 void Tongue_View::buildMouth() {
-    throatInner = addImage(faceLayer, "throat_inner.png", kThroatPoint.x, kThroatPoint.y);
-    tongueBack = addImage(faceLayer, "tongue_back.png", kTongueBackPoint.x, kTongueBackPoint.y);
-    smallTongue = addImage(faceLayer, "small_tounge.png", kSmallTonguePoint.x, kSmallTonguePoint.y);
+    buildOpenMouthBack();
     water = addImage(faceLayer, "water.png", kWaterPoint.x, kWaterPoint.y);
     water->setScale(0.85f * s, sy);
-    upperLip2 = addImage(faceLayer, "1lips_up_2.png", kLipsPoint.x, kLipsPoint.y);
-    upperTeeth = addImage(faceLayer, "tongue_up_teeth.png", kUpperTeethPoint.x, kUpperTeethPoint.y);
-    upperLip1 = addImage(faceLayer, "1lips_up_1.png", kLipsPoint.x, kLipsPoint.y);
-    lowerTeeth =
-        addImage(faceLayer, "tongue_dwn_teeth.png", kLowerTeethPoint.x, kLowerTeethPoint.y);
-    lipsSideView = addImage(faceLayer, "1lips_sideview.png", kLipsPoint.x, kLipsPoint.y);
+    buildOpenMouthFront();
 
-    // The flinch jolts them 10 up from these points and the relax puts them back (the water
-    // is handled by flinchSceneParts and relaxSceneParts).
-    addMouthPart(throatInner, true, kLipsPoint, kLipsPoint);
-    for (kiln::Node* lip : {lipsSideView, upperLip1, upperLip2})
-        addMouthPart(lip, true, kLipsPoint, kLipsPoint);
-    addMouthPart(upperTeeth, true, std::nullopt, kUpperTeethPoint);
-    addMouthPart(lowerTeeth, true, kLowerTeethPoint, kLowerTeethPoint);
-    addMouthPart(tongueBack, true, kTongueBackPoint, kTongueBackPoint);
+    // The relax puts the throat at the lips' point; the water is handled by flinchSceneParts
+    // and relaxSceneParts.
+    addOpenMouthParts(kLipsPoint);
 }
 
 void Tongue_View::Bandages_Injury_Create() {
@@ -246,8 +192,7 @@ void Tongue_View::Bandages_Injury_Create() {
 }
 
 void Tongue_View::buildTongue() {
-    tongue = addImage(tongueLayer, "tongue.png", kTonguePoint.x, kTonguePoint.y);
-    tongue->applyAnchorPoint(1.0f, 0.71f);
+    addTongue();
 }
 
 void Tongue_View::buildToolSprites() {
@@ -266,6 +211,19 @@ void Tongue_View::buildToolSprites() {
     injurySpray = addImage(this, "SPRAY.png", kToolWaiting.x, kToolWaiting.y);
     sprayCloud = addImage(this, "Spray_White.png", kToolWaiting.x, kToolWaiting.y);
     dragBandage = addImage(this, "bandage1.png", kToolWaiting.x, kToolWaiting.y);
+
+    tools[kWaterSprayTool].parkOnReturn = {waterSprayer, toolMarker};
+    if (showerParticles)
+        tools[kWaterSprayTool].parkOnReturn.push_back(showerParticles);
+    tools[kDryerTool].parkOnReturn = {waterDryer, toolMarker};
+    tools[kInjurySprayTool].parkOnReturn = {injurySpray, toolMarker};
+    // The spray's particles and cloud have parking places of their own.
+    tools[kInjurySprayTool].onReturn = [this] {
+        if (sprayParticles)
+            sprayParticles->applyPosition(kSprayParticleParking);
+        sprayCloud->applyPosition(kSprayCloudParking);
+    };
+    tools[kBandageTool].parkOnReturn = {dragBandage, toolMarker};
 }
 
 void Tongue_View::forkCreate() {
@@ -301,7 +259,7 @@ void Tongue_View::smallGemsCreate() {
     blast = addImage(tongueLayer, "playarea_gems_blast_1.png", 0, 0);
     blast->applyPosition(kBlastWaiting);
     blast->applyScale(s);
-    germSoundId = audio()->playEffect("GermsMove.mp3", true);
+    germSoundId = playOwnLoop("GermsMove.mp3");
 }
 
 void Tongue_View::smallGemsAnimation() {
@@ -714,9 +672,7 @@ void Tongue_View::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event*
         hideHint();
         dragBandage->applyHidden(false);
         dragBandage->stopAllActions();
-        dragBandage->applyAction(
-            kiln::sequence(kiln::moveTo(returnDuration, designPoint(kBandageHome)), kiln::hide()));
-        QELTimer::QELScheduleOnce(this, &PatientScene::function_ButtonChange, returnDuration);
+        flyToolHome(dragBandage, kBandageHome, true);
     }
     if (iceHeld) {
         hideHint();
@@ -764,44 +720,6 @@ void Tongue_View::forkRotate(float /*dt*/) {
 }
 
 // ---- Return, flinch, relax -----------------------------------------------------------------
-
-void Tongue_View::function_ButtonChange(float /*dt*/) {
-    if (waterSprayHeld) {
-        waterSprayHeld = false;
-        if (showerParticles)
-            showerParticles->applyPosition(kToolParking);
-        waterSprayer->applyPosition(kToolParking);
-        toolMarker->applyPosition(kToolParking);
-        restoreToolButton(kWaterSprayTool);
-    }
-    if (dryerHeld) {
-        dryerHeld = false;
-        waterDryer->applyPosition(kToolParking);
-        toolMarker->applyPosition(kToolParking);
-        restoreToolButton(kDryerTool);
-    }
-    if (injurySprayHeld) {
-        injurySprayHeld = false;
-        injurySpray->applyPosition(kToolParking);
-        toolMarker->applyPosition(kToolParking);
-        if (sprayParticles)
-            sprayParticles->applyPosition(kSprayParticleParking);
-        sprayCloud->applyPosition(kSprayCloudParking);
-        restoreToolButton(kInjurySprayTool);
-    }
-    if (bandageHeld) {
-        bandageHeld = false;
-        dragBandage->applyPosition(kToolParking);
-        toolMarker->applyPosition(kToolParking);
-        restoreToolButton(kBandageTool);
-    }
-    if (iceHeld) {
-        iceHeld = false;
-        ice->applyPosition(kToolParking);
-        toolMarker->applyPosition(kToolParking);
-        restoreToolButton(kIceTool);
-    }
-}
 
 void Tongue_View::flinchSceneParts() {
     // Raised by the sprayer, the water stays; standing low it jolts with the mouth.
@@ -890,11 +808,4 @@ void Tongue_View::Bandages1RemoveCounter(float /*dt*/) {
 
 void Tongue_View::Bandages3RemoveCounter(float /*dt*/) {
     countDownBandage(3, bandageTimer3);
-}
-
-void Tongue_View::onExit() {
-    if (germSoundId != 0)
-        audio()->stopEffect(germSoundId);
-    germSoundId = 0;
-    PatientScene::onExit();
 }

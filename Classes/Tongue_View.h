@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "PatientScene.h"
+#include "QELSceneCreators.h"
 
 namespace kiln {
 class Scene;
@@ -22,7 +23,7 @@ class QELParticle;
 // bandage colour view, and the wound heals about eleven seconds later). Nothing has to be
 // finished: Next leads to the tongue cleaning scene at any time; the level button and the Back
 // key lead to the character selection.
-class Tongue_View : public PatientScene {
+class Tongue_View : public QELSceneCreators<Tongue_View, PatientScene> {
 public:
     // Tray order, also the order of tools.
     enum Tool : std::size_t {
@@ -40,11 +41,6 @@ public:
     static constexpr std::size_t kGerms = 3;
     // Injuries 1 and 3 show; injury 2 (index 1) stays parked.
     static constexpr std::size_t kInjuries = 3;
-
-    // A new scene holding one Tongue_View layer.
-    static kiln::Scene* scene();
-    // Autoreleased; null when init fails.
-    static Tongue_View* create();
 
     // Tool picks, run by the tray buttons at the touch-down.
     void function_Ice(kiln::Ref* sender);
@@ -64,10 +60,6 @@ public:
     void xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
     // A fork still in springs back, a pulled one is thrown away; the tool flies back.
     void xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
-
-    // Returns the released tools to the tray (water sprayer, dryer, injury spray, bandage,
-    // ice, each when its flag is set).
-    void function_ButtonChange(float dt = 0.0f) override;
 
     // Every second: one fork chosen at random (or none) wiggles, unless it is being carried.
     void forkRotate(float dt = 0.0f);
@@ -93,19 +85,9 @@ public:
     unsigned dryerSoundId() const { return loopSounds[kDryerLoop].id; }
     unsigned spraySoundId() const { return loopSounds[kSprayLoop].id; }
 
-    // Leaving the scene also ends the germs' crawling sound.
-    void onExit() override;
-
     // Design points.
-    static constexpr kiln::Vec2 kLipsPoint{387, 410};
-    static constexpr kiln::Vec2 kThroatPoint{386, 410};
-    static constexpr kiln::Vec2 kTongueBackPoint{396, 408};
-    static constexpr kiln::Vec2 kSmallTonguePoint{395, 408};
     static constexpr kiln::Vec2 kWaterPoint{391, 368};
     static constexpr kiln::Vec2 kWaterRaisedPoint{391, 390};
-    static constexpr kiln::Vec2 kUpperTeethPoint{389, 451};
-    static constexpr kiln::Vec2 kLowerTeethPoint{390, 382};
-    static constexpr kiln::Vec2 kTonguePoint{410, 359};
     static constexpr kiln::Vec2 kPainPoint{222, 382};
     static constexpr kiln::Vec2 kInjury1Point{244, 453};
     static constexpr kiln::Vec2 kInjury3Point{492, 412};
@@ -158,19 +140,9 @@ public:
     unsigned germSoundId = 0;
 
     // Scene nodes (children of tongueLayer, faceLayer or the scene layer).
-    QELLayer* tongueLayer = nullptr;
     std::array<QELImage*, kInjuries> injuries{};
-    QELImage* throatInner = nullptr;
-    QELImage* tongueBack = nullptr;
-    QELImage* smallTongue = nullptr;
     QELImage* water = nullptr;
-    QELImage* upperLip2 = nullptr;
-    QELImage* upperTeeth = nullptr;
-    QELImage* upperLip1 = nullptr;
-    QELImage* lowerTeeth = nullptr;
-    QELImage* lipsSideView = nullptr;
     std::array<QELImage*, 3> placedBandages{};
-    QELImage* tongue = nullptr;
     QELImage* toolMarker = nullptr;
     // Null when their description cannot be read.
     QELParticle* showerParticles = nullptr;
@@ -192,6 +164,7 @@ public:
     const char* typeName() const override { return "Tongue_View"; }
 
 protected:
+    friend QELSceneCreators<Tongue_View, PatientScene>;
     Tongue_View() = default;
     bool init() override;
 

@@ -15,6 +15,7 @@
 #include "QELParticle.h"
 #include "QELString.h"
 #include "QELTimer.h"
+#include "StandInArt.h"
 #include "ToungeDoctorPhase6.h"
 #include "actions/Actions.h"
 #include "audio/AudioEngine.h"
@@ -60,27 +61,6 @@ constexpr float kPinnedLightY = 645.0f;
 // The light's offset from the finger (design points).
 constexpr Vec2 kLightOffset{85, 145};
 
-// Stand-ins for images that cannot be loaded: empty nodes in their place.
-class MissingImage final : public QELImage {
-public:
-    static QELImage* make() {
-        auto* image = new MissingImage();
-        image->init();
-        image->autorelease();
-        return image;
-    }
-};
-
-class MissingButton final : public QELButtonImage {
-public:
-    static QELButtonImage* make(kiln::MenuItem::Callback callback) {
-        auto* button = new MissingButton();
-        button->initWithImages(kiln::Sprite::create(), nullptr, nullptr, std::move(callback));
-        button->autorelease();
-        return button;
-    }
-};
-
 kiln::AudioEngine* audio() {
     return kiln::AudioEngine::getInstance();
 }
@@ -95,23 +75,6 @@ bool inSquare(Vec2 p, Vec2 corner, float w) {
 }
 
 }  // namespace
-
-kiln::Scene* ToungeDoctorPhase5::scene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (ToungeDoctorPhase5* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-ToungeDoctorPhase5* ToungeDoctorPhase5::create() {
-    auto* layer = new ToungeDoctorPhase5();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
 
 ToungeDoctorPhase5::~ToungeDoctorPhase5() = default;
 
@@ -256,9 +219,7 @@ void ToungeDoctorPhase5::Injury_Button_Create() {
 }
 
 QELImage* ToungeDoctorPhase5::addImage(const std::string& file, float x, float y, int zOrder) {
-    QELImage* image = QELImage::imageAdd(file);
-    if (!image)
-        image = MissingImage::make();
+    QELImage* image = StandInArt::image(file);
     image->applyPosition(designPoint(x, y));
     image->setScale(sx, sy);
     addChild(image, zOrder);
@@ -270,8 +231,7 @@ QELButtonImage* ToungeDoctorPhase5::addButton(const std::string& file,
     kiln::MenuItem::Callback callback = [this, action](kiln::Ref* sender) {
         (this->*action)(sender);
     };
-    QELButtonImage* button = QELButtonImage::imageAdd(file, file, callback);
-    return button ? button : MissingButton::make(std::move(callback));
+    return StandInArt::button(file, std::move(callback));
 }
 
 kiln::Action* ToungeDoctorPhase5::foreverFrames(float delay,

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "QELSceneCreators.h"
 #include "actions/Action.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
@@ -33,7 +34,7 @@ class QELImage;
 // Every node is owned by the scene graph; the references below are only kept. They and the
 // state are public so that tests and the player's scene dumps can read them; only the scene's
 // operations change them.
-class ToungeDoctorPhase5 : public kiln::Layer {
+class ToungeDoctorPhase5 : public QELSceneCreators<ToungeDoctorPhase5, kiln::Layer> {
 public:
     static constexpr std::size_t kPimples = 3;
     static constexpr std::size_t kBugs = 4;
@@ -56,11 +57,6 @@ public:
     static constexpr int kWearStep = 3;
     // Spotlight step per frame along each axis while the joystick is pushed (points).
     static constexpr float kSpotStep = 5.0f;
-
-    // A new scene holding one ToungeDoctorPhase5 layer.
-    static kiln::Scene* scene();
-    // Autoreleased; null when init fails.
-    static ToungeDoctorPhase5* create();
 
     // The bag: opens it (the tool buttons slide out) or closes it (they slide back in).
     void BTN_Bag1Action(kiln::Ref* sender);
@@ -187,6 +183,7 @@ public:
         {{60, 114, 0}, {241, 50, 16}, {206, 30, 12}, {29, 47, 49}}};
 
 protected:
+    friend QELSceneCreators<ToungeDoctorPhase5, kiln::Layer>;
     ToungeDoctorPhase5() = default;
     ~ToungeDoctorPhase5() override;
     bool init() override;

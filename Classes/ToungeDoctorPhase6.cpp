@@ -27,31 +27,12 @@ using kiln::Vec2;
 
 namespace {
 
-// Mouth parts (design points) where the set-up places them.
-constexpr Vec2 kThroatPoint{386, 410};
-constexpr Vec2 kTongueBackPoint{396, 408};
-constexpr Vec2 kLipsPoint{387, 410};
-constexpr Vec2 kUpperTeethPoint{389, 451};
-constexpr Vec2 kLowerTeethPoint{390, 382};
-constexpr Vec2 kTonguePoint{410, 359};
-// The flinch snaps the throat to the lips' point before it jolts.
-constexpr Vec2 kThroatFlinchPoint{387, 410};
 constexpr Vec2 kEarShadowR{576, 491};
 constexpr Vec2 kEarShadowL{183, 491};
 constexpr Vec2 kTongueParticlesPoint{296, 340};
 constexpr Vec2 kFoodParticlesPoint{366, 363};
 // The dish's way into the mouth, 0.5 s per leg.
 constexpr Vec2 kEatingPath[] = {{222, 307}, {276, 374}, {313, 394}, {351, 401}, {394, 393}};
-
-const char* const kClickSound = "Click.mp3";
-
-kiln::AudioEngine* audio() {
-    return kiln::AudioEngine::getInstance();
-}
-
-bool boxesMeet(const kiln::Node* a, const kiln::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
 
 int tagOf(kiln::Ref* item) {
     const auto* node = dynamic_cast<kiln::Node*>(item);
@@ -60,22 +41,7 @@ int tagOf(kiln::Ref* item) {
 
 }  // namespace
 
-kiln::Scene* ToungeDoctorPhase6::scene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (ToungeDoctorPhase6* layer = create())
-        scene->addChild(layer);
-    return scene;
-}
-
-ToungeDoctorPhase6* ToungeDoctorPhase6::create() {
-    auto* layer = new ToungeDoctorPhase6();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+ToungeDoctorPhase6::ToungeDoctorPhase6() = default;
 
 bool ToungeDoctorPhase6::init() {
     if (!initPatientScene())
@@ -99,13 +65,12 @@ bool ToungeDoctorPhase6::init() {
     buildBackground(Vec2(384, 512));
     hintBoard = addImage(this, "braces_hint.png", -93, 245, 100);
     buildLayers();
-    tongueLayer = QELLayer::layerAdd(this);
+    buildTongueLayer();
     buildPatient();
     buildMouth();
     // The body and tongue layers never move here; the face starts its bob after the first
     // touch ends.
-    tongue = addImage(tongueLayer, "tongue.png", kTonguePoint.x, kTonguePoint.y);
-    tongue->applyAnchorPoint(1.0f, 0.71f);
+    addTongue();
 
     scheduleEyeAnimation(3.0f);
     Injury_Button_Create();
@@ -115,25 +80,14 @@ bool ToungeDoctorPhase6::init() {
 }
 
 void ToungeDoctorPhase6::buildMouth() {
-    throatInner = addImage(faceLayer, "throat_inner.png", kThroatPoint.x, kThroatPoint.y);
-    tongueBack = addImage(faceLayer, "tongue_back.png", kTongueBackPoint.x, kTongueBackPoint.y);
-    smallTongue = addImage(faceLayer, "small_tounge.png", kTongueBackPoint.x, kTongueBackPoint.y);
-    upperLip2 = addImage(faceLayer, "1lips_up_2.png", kLipsPoint.x, kLipsPoint.y);
-    upperTeeth = addImage(faceLayer, "tongue_up_teeth.png", kUpperTeethPoint.x, kUpperTeethPoint.y);
-    upperLip1 = addImage(faceLayer, "1lips_up_1.png", kLipsPoint.x, kLipsPoint.y);
-    lowerTeeth =
-        addImage(faceLayer, "tongue_dwn_teeth.png", kLowerTeethPoint.x, kLowerTeethPoint.y);
-    lipsSideView = addImage(faceLayer, "1lips_sideview.png", kLipsPoint.x, kLipsPoint.y);
+    // The uvula stands at the tongue root's point here.
+    buildOpenMouthBack(kTongueBackPoint);
+    buildOpenMouthFront();
     buildNose();
 
-    // The flinch jolts these 10 up (from the points given) and the relax puts them back where
-    // the set-up placed them; the small tongue only goes back.
-    addMouthPart(throatInner, true, kThroatFlinchPoint, kThroatPoint);
-    for (kiln::Node* lip : {lipsSideView, upperLip1, upperLip2})
-        addMouthPart(lip, true, kLipsPoint, kLipsPoint);
-    addMouthPart(upperTeeth, true, std::nullopt, kUpperTeethPoint);
-    addMouthPart(lowerTeeth, true, kLowerTeethPoint, kLowerTeethPoint);
-    addMouthPart(tongueBack, true, kTongueBackPoint, kTongueBackPoint);
+    // The relax puts the throat back where the set-up placed it; the small tongue only goes
+    // back.
+    addOpenMouthParts(kThroatPoint);
     addMouthPart(smallTongue, false, std::nullopt, kTongueBackPoint);
 }
 
@@ -428,7 +382,7 @@ void ToungeDoctorPhase6::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Eve
     if (!bottleHeld)
         return;
     openBottle->applyPosition(touchPoint);
-    if (!boxesMeet(openBottle, pourTarget))
+    if (!overlaps(openBottle, pourTarget))
         return;
     if (foodMenu)
         foodMenu->applyEnabled(false);

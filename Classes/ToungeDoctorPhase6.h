@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "PatientScene.h"
+#include "QELSceneCreators.h"
 #include "base/RefPtr.h"
 
 namespace kiln {
@@ -25,7 +26,7 @@ class QELParticle;
 // drink's colour. A dish flies into the mouth, shrinking, with particles, an eating sound and a
 // burp. There is no tray, no hint board and no Next: the level button and the Back key lead to
 // the character selection.
-class ToungeDoctorPhase6 : public PatientScene {
+class ToungeDoctorPhase6 : public QELSceneCreators<ToungeDoctorPhase6, PatientScene> {
 public:
     static constexpr int kBottles = 7;
     static constexpr int kDishes = 9;
@@ -70,11 +71,6 @@ public:
     // Frames of one pour: 0 to 13 and back to 0, 0.1 s each.
     static constexpr int kLiquidFrames = 28;
 
-    // A new scene holding one ToungeDoctorPhase6 layer.
-    static kiln::Scene* scene();
-    // Autoreleased; null when init fails.
-    static ToungeDoctorPhase6* create();
-
     // Set-up steps.
     void Injury_Button_Create();
     void Create_Food_Menu();
@@ -117,16 +113,6 @@ public:
 
     // Nodes (owned by the scene graph).
     QELImage* hintBoard = nullptr;
-    QELLayer* tongueLayer = nullptr;
-    QELImage* throatInner = nullptr;
-    QELImage* tongueBack = nullptr;
-    QELImage* smallTongue = nullptr;
-    QELImage* upperLip2 = nullptr;
-    QELImage* upperTeeth = nullptr;
-    QELImage* upperLip1 = nullptr;
-    QELImage* lowerTeeth = nullptr;
-    QELImage* lipsSideView = nullptr;
-    QELImage* tongue = nullptr;
     QELImage* plate = nullptr;
     // Bottle 1 to 7 at index 0 to 6.
     std::array<QELButtonImage*, kBottles> bottleButtons{};
@@ -149,7 +135,9 @@ public:
     const char* typeName() const override { return "ToungeDoctorPhase6"; }
 
 protected:
-    ToungeDoctorPhase6() = default;
+    friend QELSceneCreators<ToungeDoctorPhase6, PatientScene>;
+    // Out of line: the members' types are complete only in the source.
+    ToungeDoctorPhase6();
     bool init() override;
 
 private:

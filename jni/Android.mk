@@ -18,6 +18,7 @@ LOCAL_MODULE_FILENAME := libtuvrina
 LOCAL_SRC_FILES := \
     ../Classes/AndroidJNI.cpp \
     ../Classes/BandAidGlobalView.cpp \
+    ../Classes/FrontEndScreen.cpp \
     ../Classes/GameApplication.cpp \
     ../Classes/Globals.cpp \
     ../Classes/GoogleAnalytics.cpp \
@@ -102,6 +103,7 @@ LOCAL_SRC_FILES := \
     ../Classes/QELWavesTiles3D.cpp \
     ../Classes/SplashActivity.cpp \
     ../Classes/SpriteMask.cpp \
+    ../Classes/StandInArt.cpp \
     ../Classes/Teeth_View.cpp \
     ../Classes/Tongue_Cleaner_View.cpp \
     ../Classes/Tongue_Treatment.cpp \

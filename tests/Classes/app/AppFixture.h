@@ -10,6 +10,7 @@
 #include "audio/AudioEngine.h"
 #include "storage/UserDefault.h"
 #include "support/EngineFixture.h"
+#include "support/GameGlobals.h"
 
 namespace app_test {
 
@@ -19,21 +20,13 @@ protected:
         EngineFixture::SetUp();
         kiln::UserDefault::destroyInstance();
         kiln::AudioEngine::destroyInstance();
-        resetGlobals();
+        kiln::test::resetGameGlobals();
     }
     void TearDown() override {
-        resetGlobals();
+        kiln::test::resetGameGlobals();
         kiln::AudioEngine::destroyInstance();
         kiln::UserDefault::destroyInstance();
         EngineFixture::TearDown();
-    }
-
-    static void resetGlobals() {
-        music = 1;
-        ScalePixels = 100.0f;
-        choose_char = 0;
-        Bandaid_Color_Tag = 0;
-        bandaidSelectionCheck = false;
     }
 
     kiln::UserDefault* settings() const { return kiln::UserDefault::getInstance(); }

@@ -6,30 +6,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "BandAidGlobalView.h"
-#include "Classes/frontend/FakeJava.h"
 #include "Globals.h"
 #include "GoogleAnalytics.h"
 #include "QELButton.h"
 #include "QELButtonImage.h"
 #include "QELMoveMenu.h"
-#include "audio/AudioEngine.h"
-#include "audio/RecordingAudioBackend.h"
 #include "base/AutoreleasePool.h"
-#include "platform/JniHelper.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 #include "storage/FileUtils.h"
 #include "storage/TextureCache.h"
-#include "support/EngineFixture.h"
-#include "support/TouchDriver.h"
+#include "support/FakeJava.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
@@ -111,34 +104,11 @@ protected:
     }
 };
 
-class BandAidGlobalViewTest : public kiln::test::EngineFixture {
+class BandAidGlobalViewTest : public kiln::test::SceneFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Bandaid_Color_Tag = 0;
-        bandaidSelectionCheck = false;
-        auto backend = std::make_unique<kiln::RecordingAudioBackend>();
-        m_audio = backend.get();
-        kiln::AudioEngine::getInstance()->setBackend(std::move(backend));
-        m_java = std::make_unique<frontend_test::FakeJava>();
-        kiln::JniHelper::setJavaVM(m_java->vm());
-    }
+    BandAidGlobalViewTest() : SceneFixture({}, {}, JavaSide::Fake) {}
 
-    void TearDown() override {
-        kiln::Director::destroyInstance();
-        kiln::JniHelper::setJavaVM(nullptr);
-        m_java.reset();
-        kiln::AudioEngine::destroyInstance();
-        m_audio = nullptr;
-        Bandaid_Color_Tag = 0;
-        bandaidSelectionCheck = false;
-        EngineFixture::TearDown();
-    }
-
-    static bool haveAssets() {
-        const char* root = std::getenv("KILN_TEST_ASSETS");
-        return root && std::filesystem::exists(std::filesystem::path(root) / "Bandages_Plate.png");
-    }
+    static bool haveAssets() { return packHas("Bandages_Plate.png"); }
 
     // Runs the host scene and opens the view from a touch, as the scene does; the view is
     // then stepped `settle` seconds (0.3 s: the colours have grown in).
@@ -148,21 +118,15 @@ protected:
         scene->addChild(m_host);
         director()->runWithScene(scene);
         stepFrames(1);
-        m_touch.down(kOpenPoint);
-        m_touch.move(kOpenPoint + Vec2(5.0f, 0.0f));
-        m_touch.up(kOpenPoint + Vec2(5.0f, 0.0f));
+        touch.down(kOpenPoint);
+        touch.move(kOpenPoint + Vec2(5.0f, 0.0f));
+        touch.up(kOpenPoint + Vec2(5.0f, 0.0f));
         m_host->touchesSeen = 0;
         step(settle);
         return m_host->view;
     }
 
-    std::size_t clicks() const {
-        const auto& calls = m_audio->calls();
-        return static_cast<std::size_t>(
-            std::count_if(calls.begin(), calls.end(), [](const kiln::AudioCall& c) {
-                return c.name == "playEffect" && c.file == "Click.mp3";
-            }));
-    }
+    std::size_t clicks() const { return audioCalls("playEffect", "Click.mp3"); }
 
     // Steps frame by frame until the flag the view raises has been seen by the host; returns
     // the seconds that took, or -1 after `limit` seconds.
@@ -177,7 +141,7 @@ protected:
 
     // A resource root holding only the named files of the pack.
     void useRootWith(const std::vector<std::string>& files) {
-        const std::filesystem::path pack = std::getenv("KILN_TEST_ASSETS");
+        const std::filesystem::path pack = packRoot();
         const std::filesystem::path root = std::filesystem::path(tempDir()) / "root";
         std::filesystem::create_directories(root);
         for (const std::string& file : files)
@@ -185,9 +149,6 @@ protected:
         kiln::FileUtils::getInstance()->setResourceRoot(root.string());
     }
 
-    kiln::RecordingAudioBackend* m_audio = nullptr;
-    std::unique_ptr<frontend_test::FakeJava> m_java;
-    kiln::test::TouchDriver m_touch;
     HostLayer* m_host = nullptr;
 };
 
@@ -201,8 +162,8 @@ TEST_F(BandAidGlobalViewTest, BuildsThePlateAndGrowsTheColoursIn) {
     EXPECT_EQ(Bandaid_Color_Tag, 1001);
     EXPECT_FALSE(bandaidSelectionCheck);
     EXPECT_THAT(
-        m_java->callsOf(GoogleAnalytics::kBridgeClass, "sendScreen"),
-        testing::ElementsAre(testing::Field(&frontend_test::JavaCall::strings,
+        java().callsOf(GoogleAnalytics::kBridgeClass, "sendScreen"),
+        testing::ElementsAre(testing::Field(&kiln::test::JavaCall::strings,
                                             testing::ElementsAre("Tuvrina_BandAidGlobalView"))));
 
     // The backdrop's menu, the plate's, ten colour menus, the close menu.
@@ -262,7 +223,7 @@ TEST_P(BandAidColourChoiceTest, SetsTheTagThenTheFlagAfterTheExit) {
     BandAidGlobalView* view = open();
     ASSERT_NE(view, nullptr);
 
-    m_touch.tap(colorPoint(n));
+    touch.tap(colorPoint(n));
     EXPECT_EQ(clicks(), 2u);
     EXPECT_TRUE(view->isExiting());
     EXPECT_FALSE(bandaidSelectionCheck);
@@ -286,7 +247,7 @@ TEST_F(BandAidGlobalViewTest, CloseLeavesTheDefaultColourAndShrinksEverything) {
     BandAidGlobalView* view = open();
     ASSERT_NE(view, nullptr);
 
-    m_touch.tap(kClosePoint);
+    touch.tap(kClosePoint);
     EXPECT_EQ(clicks(), 1u);
 
     // The exit, from the tap: colours wobble +25, -25, 0 and shrink by 0.8 s; the close
@@ -339,8 +300,8 @@ TEST_F(BandAidGlobalViewTest, TapsOutsideTheItemsDoNothingAndStayInTheView) {
     };
     for (Vec2 p : points) {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
-        m_touch.tap(p);
-        m_touch.drag(p, p + Vec2(3.0f, 3.0f), 2);
+        touch.tap(p);
+        touch.drag(p, p + Vec2(3.0f, 3.0f), 2);
         stepFrames(1);
     }
     step(2.0f);
@@ -354,7 +315,7 @@ TEST_F(BandAidGlobalViewTest, TapsOutsideTheItemsDoNothingAndStayInTheView) {
     EXPECT_TRUE(m_host->hostButtonsFired.empty());
 
     // The view still answers after all that.
-    m_touch.tap(colorPoint(7));
+    touch.tap(colorPoint(7));
     EXPECT_NEAR(secondsUntilRaised(3.0f), 1.3f, 0.5f / 60.0f);
     stepFrames(1);
     EXPECT_EQ(m_host->colorRead, 1007);
@@ -369,15 +330,15 @@ TEST_F(BandAidGlobalViewTest, TapsDuringTheExitChangeNothing) {
     BandAidGlobalView* view = open();
     ASSERT_NE(view, nullptr);
 
-    m_touch.tap(colorPoint(4));
+    touch.tap(colorPoint(4));
     ASSERT_EQ(clicks(), 2u);
     step(0.1f);
-    m_touch.tap(colorPoint(8));
-    m_touch.tap(kClosePoint);
+    touch.tap(colorPoint(8));
+    touch.tap(kClosePoint);
     step(0.8f);  // 0.9 s: colours and close have shrunk to nothing
-    m_touch.tap({10.0f, 10.0f});
-    m_touch.tap({40.0f, 25.0f});
-    m_touch.tap(colorPoint(9));
+    touch.tap({10.0f, 10.0f});
+    touch.tap({40.0f, 25.0f});
+    touch.tap(colorPoint(9));
     EXPECT_EQ(clicks(), 2u);
     EXPECT_EQ(Bandaid_Color_Tag, 1004);
     EXPECT_EQ(m_host->touchesSeen, 0);
@@ -400,7 +361,7 @@ TEST_F(BandAidGlobalViewTest, HiddenViewLetsTouchesThroughToTheScene) {
         GTEST_SKIP() << "no asset pack";
     BandAidGlobalView* view = open();
     ASSERT_NE(view, nullptr);
-    m_touch.tap(kClosePoint);
+    touch.tap(kClosePoint);
     ASSERT_GT(secondsUntilRaised(2.0f), 0.0f);
     ASSERT_FALSE(view->isVisible());
     stepFrames(1);
@@ -411,9 +372,9 @@ TEST_F(BandAidGlobalViewTest, HiddenViewLetsTouchesThroughToTheScene) {
     kiln::AutoreleasePool::instance().drain();
     const std::size_t cached = cache->textureCount();
 
-    m_touch.tap(kHostUnderColor3);
-    m_touch.tap(kHostTray);
-    m_touch.tap(kClosePoint);
+    touch.tap(kHostUnderColor3);
+    touch.tap(kHostTray);
+    touch.tap(kClosePoint);
     EXPECT_THAT(m_host->hostButtonsFired, testing::ElementsAre(kHostUnderColor3, kHostTray));
     EXPECT_GT(m_host->touchesSeen, 0);
     EXPECT_EQ(clicks(), clicksAtHide);
@@ -440,9 +401,9 @@ TEST_F(BandAidGlobalViewTest, MissingImagesLeaveAViewThatCanStillBeLeft) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->closeItem(), nullptr);
     EXPECT_TRUE(logContains("Bandages_Close.png"));
-    m_touch.tap(kClosePoint);
+    touch.tap(kClosePoint);
     EXPECT_FALSE(view->isExiting());
-    m_touch.tap(colorPoint(2));
+    touch.tap(colorPoint(2));
     EXPECT_NEAR(secondsUntilRaised(2.0f), 1.3f, 0.5f / 60.0f);
     stepFrames(1);
     EXPECT_EQ(m_host->colorRead, 1002);
@@ -463,7 +424,7 @@ TEST_F(BandAidGlobalViewTest, WithoutItsImagesTheViewClosesAtOnce) {
     EXPECT_EQ(m_host->flagRaises, 1);
     EXPECT_EQ(m_host->colorRead, 1001);
     // Touches reach the scene again.
-    m_touch.tap(kHostUnderPlate);
+    touch.tap(kHostUnderPlate);
     EXPECT_THAT(m_host->hostButtonsFired, testing::ElementsAre(kHostUnderPlate));
 }
 

@@ -1,46 +1,25 @@
 #pragma once
 
-// Shared set-up for the tongue cleaning scene tests: the engine fixture with a recording audio
-// backend and a fixed random sequence, and the scene run for a chosen patient. The scene's
-// contacts come from its images' sizes, so these tests need the asset pack (KILN_TEST_ASSETS).
+// The tongue cleaning scene tests' fixture: the shared scene fixture (recording audio, fixed
+// random sequence 7, the asset pack required: the scene's contacts come from its images'
+// sizes) with the scene run for a chosen patient, its points, and its eye and control checks.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
+#include <cstddef>
 
-#include "Globals.h"
 #include "QELButtonImage.h"
 #include "QELImage.h"
 #include "QELLayer.h"
 #include "QELMoveMenu.h"
 #include "Tongue_Cleaner_View.h"
-#include "audio/AudioEngine.h"
-#include "audio/RecordingAudioBackend.h"
-#include "base/Random.h"
-#include "scene/Node.h"
-#include "scene/Scene.h"
-#include "storage/Texture2D.h"
-#include "storage/TextureCache.h"
-#include "support/EngineFixture.h"
-#include "support/TouchDriver.h"
+#include "support/SceneFixture.h"
 
 namespace cleaner_test {
 
-inline bool near(kiln::Vec2 a, kiln::Vec2 b, float tolerance = 0.01f) {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
-}
+using kiln::test::near;
 
-// Expects `node` at (expectedX, expectedY) within 0.01.
-#define EXPECT_AT(node, expectedX, expectedY)                                                      \
-    EXPECT_TRUE(::cleaner_test::near((node)->getPosition(), kiln::Vec2((expectedX), (expectedY)))) \
-        << #node << " at (" << (node)->getPosition().x << ", " << (node)->getPosition().y          \
-        << "), expected (" << (expectedX) << ", " << (expectedY) << ")"
-
-class CleanerSceneTest : public kiln::test::EngineFixture {
+class CleanerSceneTest : public kiln::test::SceneTest<Tongue_Cleaner_View> {
 protected:
     // Tray buttons when the bag is open (design points), in tray order.
     static constexpr kiln::Vec2 kTray[4] = {{225, 91}, {345, 91}, {465, 91}, {584, 91}};
@@ -58,98 +37,8 @@ protected:
     static constexpr kiln::Vec2 kRightEmpty{620, 640};
     static constexpr kiln::Vec2 kLeftEmpty{300, 640};
 
-    void SetUp() override {
-        EngineFixture::SetUp();
-        const char* pack = std::getenv("KILN_TEST_ASSETS");
-        ASSERT_TRUE(pack &&
-                    std::filesystem::exists(std::filesystem::path(pack) / "ToungeClener_Mask.png"))
-            << "these tests need the asset pack (KILN_TEST_ASSETS)";
-        auto backend = std::make_unique<kiln::RecordingAudioBackend>();
-        m_sounds = backend.get();
-        kiln::AudioEngine::getInstance()->setBackend(std::move(backend));
-        kiln::Random::seed(7);
-    }
+    CleanerSceneTest() : SceneTest("ToungeClener_Mask.png", 7) {}
 
-    void TearDown() override {
-        kiln::AudioEngine::destroyInstance();
-        kiln::Random::useSystem();
-        choose_char = 0;
-        EngineFixture::TearDown();
-    }
-
-    // Runs the scene for patient `character`; the bag is still closed.
-    Tongue_Cleaner_View* start(int character = 1) {
-        choose_char = character;
-        director()->runWithScene(Tongue_Cleaner_View::scene());
-        m_scene = runningLayer<Tongue_Cleaner_View>();
-        return m_scene;
-    }
-    // The scene with the bag open and every tool in the tray.
-    Tongue_Cleaner_View* startWithTray(int character = 1) {
-        Tongue_Cleaner_View* scene = start(character);
-        step(1.5f);
-        return scene;
-    }
-
-    // The running scene's layer, if it is a T.
-    template <class T>
-    T* runningLayer() const {
-        kiln::Scene* scene = director()->getRunningScene();
-        if (!scene || scene->getChildren().empty())
-            return nullptr;
-        return dynamic_cast<T*>(scene->getChildren().front());
-    }
-
-    kiln::RecordingAudioBackend& sounds() { return *m_sounds; }
-    // How many times `file` was started.
-    int timesPlayed(const std::string& file) const {
-        int n = 0;
-        for (const kiln::AudioCall& call : m_sounds->calls())
-            n += call.name == "playEffect" && call.file == file ? 1 : 0;
-        return n;
-    }
-    // How many calls named `name` were made.
-    int timesCalled(const std::string& name) const {
-        int n = 0;
-        for (const kiln::AudioCall& call : m_sounds->calls())
-            n += call.name == name ? 1 : 0;
-        return n;
-    }
-    // Whether `file` was last started as a loop and is still playing.
-    bool loopPlaying(const std::string& file) const {
-        for (const auto& [id, effect] : m_sounds->effects()) {
-            if (effect.file == file && effect.loop && m_sounds->isEffectPlaying(id))
-                return true;
-        }
-        return false;
-    }
-
-    // Whether `sprite` shows the image of `file`.
-    static bool shows(const kiln::Sprite* sprite, const std::string& file) {
-        return sprite && sprite->getTexture() != nullptr &&
-               sprite->getTexture() == kiln::TextureCache::getInstance()->addImage(file);
-    }
-    // How many loops are playing.
-    int loopsPlaying() const {
-        int n = 0;
-        for (const auto& [id, effect] : m_sounds->effects())
-            n += effect.loop && m_sounds->isEffectPlaying(id) ? 1 : 0;
-        return n;
-    }
-
-    // Whether the item's normal image is `file`.
-    static bool buttonShows(const QELButtonImage* button, const std::string& file) {
-        return button && shows(dynamic_cast<const kiln::Sprite*>(button->getNormalImage()), file);
-    }
-
-    // Whether the navigation and the tray are offered (shown and enabled).
-    bool controlsOffered() const {
-        bool offered = m_scene->nextButton->isVisible() && m_scene->nextButton->isEnabled() &&
-                       m_scene->levelButton->isVisible();
-        for (QELMoveMenu* menu : m_scene->toolMenus)
-            offered = offered && menu->isEnabled();
-        return offered;
-    }
     // Whether every tray button is disabled and the navigation hidden.
     bool controlsWithdrawn() const {
         bool withdrawn = !m_scene->nextButton->isVisible() && !m_scene->nextButton->isEnabled() &&
@@ -173,9 +62,6 @@ protected:
                m_scene->eyeClosedL->getPositionX() > 768.0f &&
                m_scene->eyeClosedR->getPositionX() > 768.0f;
     }
-    bool eyeAnimationScheduled() const {
-        return m_scene->isScheduled(&PatientScene::function_EyeAnimation);
-    }
     // Index of the one germ that wanders, or -1 when none does (fails if more than one does).
     int wanderingGerm() const {
         int found = -1;
@@ -187,12 +73,6 @@ protected:
         }
         return found;
     }
-
-    kiln::test::TouchDriver touch;
-    Tongue_Cleaner_View* m_scene = nullptr;
-
-private:
-    kiln::RecordingAudioBackend* m_sounds = nullptr;
 };
 
 }  // namespace cleaner_test

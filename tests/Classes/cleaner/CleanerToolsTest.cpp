@@ -28,12 +28,7 @@ protected:
         }
         return n;
     }
-    int starBursts() const {
-        int n = 0;
-        for (kiln::Node* child : m_scene->getChildren())
-            n += dynamic_cast<QELParticle*>(child) && child->getZOrder() == 500 ? 1 : 0;
-        return n;
-    }
+    int starBursts() const { return burstsAt(500); }
     // `moves` moves with the scraper's tip on the coating, each a little off the last.
     void scrape(int moves) {
         for (int k = 0; k < moves; ++k)

@@ -14,13 +14,13 @@
 
 #include "FrontendFixture.h"
 #include "QELImage.h"
-#include "SharedRenderDevice.h"
 #include "render/RenderDevice.h"
 #include "scene/RenderTexture.h"
 #include "storage/FileUtils.h"
 #include "storage/Image.h"
 #include "storage/Texture2D.h"
 #include "storage/TextureCache.h"
+#include "support/SharedRenderDevice.h"
 
 namespace frontend_test {
 namespace {
@@ -37,7 +37,7 @@ protected:
     HelloWorld* enter(int sound = 1) {
         music = sound;
         director()->runWithScene(HelloWorld::scene());
-        HelloWorld* title = running<HelloWorld>();
+        HelloWorld* title = runningLayer<HelloWorld>();
         EXPECT_NE(title, nullptr);
         return title;
     }
@@ -167,12 +167,12 @@ TEST_P(HelloWorldSoundTest, OneTapFlipsTheSwitch) {
     HelloWorld* title = enter(c.before);
     QELImage* button = title->soundButton();
     EXPECT_EQ(button->getTexture(), texture(c.imageBefore));
-    audio().clearCalls();
+    sounds().clearCalls();
 
-    touch().tap(centreOf(button));
+    touch.tap(centreOf(button));
     EXPECT_EQ(music, c.after);
-    EXPECT_FLOAT_EQ(audio().musicVolume(), c.volumeAfter);
-    EXPECT_FLOAT_EQ(audio().effectsVolume(), c.volumeAfter);
+    EXPECT_FLOAT_EQ(sounds().musicVolume(), c.volumeAfter);
+    EXPECT_FLOAT_EQ(sounds().effectsVolume(), c.volumeAfter);
     EXPECT_EQ(button->getTexture(), texture(c.imageAfter));
     EXPECT_EQ(audioCalls("playEffect", HelloWorld::kPanelSound), 1u);
     EXPECT_EQ(audioCalls("playEffect", HelloWorld::kButtonSound), 0u) << "not Play";
@@ -180,19 +180,19 @@ TEST_P(HelloWorldSoundTest, OneTapFlipsTheSwitch) {
 
     // The second tap stops the first tap's sound and flips back.
     unsigned firstId = 0;
-    for (const kiln::AudioCall& call : audio().calls()) {
+    for (const kiln::AudioCall& call : sounds().calls()) {
         if (call.name == "playEffect")
             firstId = call.id;
     }
     ASSERT_NE(firstId, 0u);
-    audio().clearCalls();
-    touch().tap(centreOf(button));
+    sounds().clearCalls();
+    touch.tap(centreOf(button));
     EXPECT_EQ(music, c.before);
     EXPECT_EQ(button->getTexture(), texture(c.imageBefore));
-    ASSERT_GE(audio().calls().size(), 2u);
-    EXPECT_EQ(audio().calls()[0].name, "stopEffect");
-    EXPECT_EQ(audio().calls()[0].id, firstId);
-    EXPECT_EQ(audio().calls()[1].name, "playEffect");
+    ASSERT_GE(sounds().calls().size(), 2u);
+    EXPECT_EQ(sounds().calls()[0].name, "stopEffect");
+    EXPECT_EQ(sounds().calls()[0].id, firstId);
+    EXPECT_EQ(sounds().calls()[1].name, "playEffect");
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, HelloWorldSoundTest,
@@ -206,14 +206,14 @@ TEST_F(HelloWorldTest, PlayTappedTwiceOpensTheSelectionOnceHalfASecondLater) {
     HelloWorld* title = enter();
     step(0.6f);
     const kiln::Vec2 play = centreOf(title->playButton());
-    touch().tap(play);
+    touch.tap(play);
     EXPECT_EQ(audioCalls("playEffect", HelloWorld::kButtonSound), 1u);
     step(0.1f);
     // The wobble replaced the pulse: (1.1, 1) after 0.1 s.
     EXPECT_NEAR(title->playButton()->getScaleX(), 1.1f, 1e-3f);
     EXPECT_NEAR(title->playButton()->getScaleY(), 1.0f, 1e-3f);
     step(0.2f);
-    touch().tap(centreOf(title->playButton()));
+    touch.tap(centreOf(title->playButton()));
     EXPECT_EQ(audioCalls("playEffect", HelloWorld::kButtonSound), 2u);
     step(0.15f);  // 0.45 s after the first tap
     EXPECT_EQ(runningName(), "HelloWorld");
@@ -234,9 +234,9 @@ TEST_F(HelloWorldTest, ShareSavesTheScreenshotThenOpensTheSheet) {
             fileThereWhenShared = std::filesystem::exists(screenshotPath());
     });
     java().clearCalls();
-    audio().clearCalls();
+    sounds().clearCalls();
 
-    touch().tap(centreOf(title->shareButton()));
+    touch.tap(centreOf(title->shareButton()));
     const std::vector<JavaCall> shares = java().callsOf(kBridge, "SaveImageAndroidJNI");
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].signature, "(Ljava/lang/String;)V");
@@ -271,12 +271,12 @@ TEST_F(HelloWorldTest, ShareSavesTheScreenshotThenOpensTheSheet) {
 
     // A second share within the 2.0 s does nothing.
     step(1.0f);
-    touch().tap(centreOf(title->shareButton()));
+    touch.tap(centreOf(title->shareButton()));
     EXPECT_EQ(java().count(kBridge, "SaveImageAndroidJNI"), 1u);
     EXPECT_EQ(audioCalls("playEffect"), 1u);
     step(0.5f);  // 2.05 s
     EXPECT_TRUE(title->isTouchEnabled());
-    touch().tap(centreOf(title->shareButton()));
+    touch.tap(centreOf(title->shareButton()));
     EXPECT_EQ(java().count(kBridge, "SaveImageAndroidJNI"), 2u);
 }
 
@@ -289,14 +289,14 @@ TEST_F(HelloWorldTest, ATouchOnShareAndPlayDoesBoth) {
     play->stopAllActions();
     play->setPosition(title->shareButton()->getPosition());
     play->setScale(1.0f);
-    audio().clearCalls();
+    sounds().clearCalls();
 
-    touch().tap(centreOf(title->shareButton()));
+    touch.tap(centreOf(title->shareButton()));
     EXPECT_EQ(java().count(kBridge, "SaveImageAndroidJNI"), 1u);
     EXPECT_EQ(audioCalls("playEffect", HelloWorld::kPanelSound), 1u);
     EXPECT_EQ(audioCalls("playEffect", HelloWorld::kButtonSound), 1u);
-    ASSERT_EQ(audio().calls().size(), 2u);
-    EXPECT_EQ(audio().calls()[0].file, HelloWorld::kPanelSound) << "the share runs first";
+    ASSERT_EQ(sounds().calls().size(), 2u);
+    EXPECT_EQ(sounds().calls()[0].file, HelloWorld::kPanelSound) << "the share runs first";
     step(0.6f);
     EXPECT_EQ(runningName(), "Level_Screen");
 }
@@ -308,7 +308,7 @@ TEST_F(HelloWorldTest, AnUnwritableFolderStillOpensTheSheetAndSaysWhy) {
     std::ofstream(tempDir() + "/blocked") << "not a folder";
     kiln::FileUtils::getInstance()->setWritablePath(tempDir() + "/blocked/shots/");
     clearLog();
-    touch().tap(centreOf(title->shareButton()));
+    touch.tap(centreOf(title->shareButton()));
     EXPECT_EQ(java().count(kBridge, "SaveImageAndroidJNI"), 1u);
     EXPECT_FALSE(logContains("Image Captured Successfully"));
     EXPECT_TRUE(logContains("Image not captured: Image_Save.png could not be written"));
@@ -319,9 +319,9 @@ TEST_F(HelloWorldTest, AnUnwritableFolderStillOpensTheSheetAndSaysWhy) {
 
 TEST_F(HelloWorldTest, BackKeyNeverLeavesTheTitle) {
     enter();
-    touch().back();
+    touch.back();
     step(0.5f);
-    touch().back();
+    touch.back();
     step(0.5f);
     EXPECT_EQ(runningName(), "HelloWorld");
     EXPECT_EQ(log().count("Open Web View......"), 2u);
@@ -331,10 +331,10 @@ TEST_F(HelloWorldTest, BackKeyNeverLeavesTheTitle) {
 
 TEST_F(HelloWorldTest, MovesAreLoggedAndTouchPointsKept) {
     HelloWorld* title = enter();
-    touch().down({600, 900});
-    touch().move({100, 200});
+    touch.down({600, 900});
+    touch.move({100, 200});
     EXPECT_TRUE(logContains("100  ---  200"));
-    touch().up({101, 202});
+    touch.up({101, 202});
     EXPECT_EQ(title->lastTouchPoint(), kiln::Vec2(101, 202));
     step(1.0f);
     EXPECT_EQ(runningName(), "HelloWorld");
@@ -348,20 +348,15 @@ protected:
         HelloWorldTest::SetUp();
         if (IsSkipped())
             return;
-        kiln::RenderDevice& device = sharedRenderDevice();
-        if (!device.hasGL()) {
-            const char* allow = std::getenv("KILN_ALLOW_NO_GL");
-            if (allow && std::strcmp(allow, "1") == 0)
-                GTEST_SKIP() << "no headless GL: " << device.failureReason();
-            FAIL() << "no headless GL (set KILN_ALLOW_NO_GL=1 to skip): " << device.failureReason();
-        }
+        // Without GL the test is failed, or skipped where that is allowed.
+        (void)kiln::test::requireSharedGL();
     }
 };
 
 TEST_F(HelloWorldScreenshotTest, TheSavedPictureIsTheTitleWithoutPlay) {
     HelloWorld* title = enter();
     step(3.5f);  // title dropped in, drill rolled in, Play at full size
-    touch().tap(centreOf(title->shareButton()));
+    touch.tap(centreOf(title->shareButton()));
     kiln::Image saved;
     ASSERT_TRUE(saved.loadFile(screenshotPath()));
     ASSERT_EQ(saved.width(), 768);

@@ -25,7 +25,7 @@ protected:
 
     Level_Screen* enter() {
         director()->runWithScene(Level_Screen::scene());
-        Level_Screen* screen = running<Level_Screen>();
+        Level_Screen* screen = runningLayer<Level_Screen>();
         EXPECT_NE(screen, nullptr);
         return screen;
     }
@@ -33,7 +33,7 @@ protected:
     Level_Screen* enterReady() {
         Level_Screen* screen = enter();
         step(4.6f);
-        audio().clearCalls();
+        sounds().clearCalls();
         return screen;
     }
     // Where the scene changes to after the choice's countdown.
@@ -108,10 +108,10 @@ TEST_F(Level_ScreenTest, TapsInTheFirstTwoAndAHalfSecondsDoNothing) {
     step(2.0f);
     for (const kiln::Vec2 p :
          {kiln::Vec2(218, 637), kiln::Vec2(-200, 637), kiln::Vec2(0, 850), kiln::Vec2(386, 512)})
-        touch().tap(p);
+        touch.tap(p);
     step(3.0f);
     EXPECT_EQ(choose_char, 0);
-    EXPECT_TRUE(audio().calls().empty());
+    EXPECT_TRUE(sounds().calls().empty());
     EXPECT_EQ(runningName(), "Level_Screen");
     EXPECT_FALSE(logContains("Your are Entering In Play Area."));
 }
@@ -133,13 +133,13 @@ TEST_P(Level_ScreenPatientTest, ChoosingCelebratesAndOpensTheTeethSceneASecondLa
     QELImage* chosen = screen->patient(c.number);
     ASSERT_NE(chosen, nullptr);
     kiln::FileUtils::getInstance()->clearRequestedNames();
-    touch().tap(centreOf(chosen));
+    touch.tap(centreOf(chosen));
 
     EXPECT_EQ(choose_char, c.number);
-    ASSERT_EQ(audio().calls().size(), 1u);
-    EXPECT_EQ(audio().calls()[0].name, "playEffect");
-    EXPECT_EQ(audio().calls()[0].file, Level_Screen::kChoiceSound);
-    EXPECT_FALSE(audio().calls()[0].loop);
+    ASSERT_EQ(sounds().calls().size(), 1u);
+    EXPECT_EQ(sounds().calls()[0].name, "playEffect");
+    EXPECT_EQ(sounds().calls()[0].file, Level_Screen::kChoiceSound);
+    EXPECT_FALSE(sounds().calls()[0].loop);
     QELParticle* celebration = screen->celebration();
     ASSERT_NE(celebration, nullptr);
     EXPECT_EQ(celebration->getParent(), screen);
@@ -181,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Patients, Level_ScreenPatientTest,
 
 TEST_F(Level_ScreenTest, ASecondChoiceChangesThePatientButNotTheTime) {
     Level_Screen* screen = enterReady();
-    touch().tap(centreOf(screen->patient(3)));
+    touch.tap(centreOf(screen->patient(3)));
     step(0.5f);
-    touch().tap(centreOf(screen->patient(2)));
+    touch.tap(centreOf(screen->patient(2)));
     EXPECT_EQ(choose_char, 2);
     EXPECT_EQ(audioCalls("playEffect", Level_Screen::kChoiceSound), 2u);
     EXPECT_NE(screen->celebration(), nullptr);
@@ -200,9 +200,9 @@ TEST_F(Level_ScreenTest, ASecondChoiceChangesThePatientButNotTheTime) {
 TEST_F(Level_ScreenTest, HomeReturnsToTheTitleHalfASecondAfterItsWobble) {
     Level_Screen* screen = enterReady();
     QELImage* home = screen->homeButton();
-    touch().tap(centreOf(home));
-    ASSERT_EQ(audio().calls().size(), 1u);
-    EXPECT_EQ(audio().calls()[0].file, Level_Screen::kButtonSound);
+    touch.tap(centreOf(home));
+    ASSERT_EQ(sounds().calls().size(), 1u);
+    EXPECT_EQ(sounds().calls()[0].file, Level_Screen::kButtonSound);
     step(0.1f);
     EXPECT_NEAR(home->getScaleX(), 1.1f, 1e-3f);
     EXPECT_NEAR(home->getScaleY(), 1.0f, 1e-3f);
@@ -217,7 +217,7 @@ TEST_F(Level_ScreenTest, HomeReturnsToTheTitleHalfASecondAfterItsWobble) {
 TEST_F(Level_ScreenTest, BackKeyReturnsToTheTitleAtOnceEvenBeforeTouchesAreLive) {
     enter();
     step(0.5f);
-    touch().back();
+    touch.back();
     ASSERT_NE(director()->getNextScene(), nullptr);
     stepFrames(1);
     EXPECT_EQ(runningName(), "HelloWorld");
@@ -226,11 +226,11 @@ TEST_F(Level_ScreenTest, BackKeyReturnsToTheTitleAtOnceEvenBeforeTouchesAreLive)
 
 TEST_F(Level_ScreenTest, ATouchBesideEveryoneDoesNothing) {
     Level_Screen* screen = enterReady();
-    touch().tap({384, 470});  // between the four patients
-    touch().tap({384, 1000});
+    touch.tap({384, 470});  // between the four patients
+    touch.tap({384, 1000});
     step(1.5f);
     EXPECT_EQ(choose_char, 0);
-    EXPECT_TRUE(audio().calls().empty());
+    EXPECT_TRUE(sounds().calls().empty());
     EXPECT_EQ(screen->celebration(), nullptr);
     EXPECT_EQ(runningName(), "Level_Screen");
 }
@@ -240,16 +240,16 @@ class Level_ScreenWithoutAssetsTest : public FrontendFixture {};
 TEST_F(Level_ScreenWithoutAssetsTest, MissingFilesAreLoggedAndTheBackKeyStillWorks) {
     kiln::FileUtils::getInstance()->setResourceRoot(tempDir());
     director()->runWithScene(Level_Screen::scene());
-    Level_Screen* screen = running<Level_Screen>();
+    Level_Screen* screen = runningLayer<Level_Screen>();
     ASSERT_NE(screen, nullptr);
     step(3.0f);
     EXPECT_EQ(screen->patient(1), nullptr);
     EXPECT_EQ(screen->sparkle(), nullptr);
     EXPECT_TRUE(logContains("baby1.png"));
     EXPECT_TRUE(logContains("level_sel_dent.plist"));
-    touch().tap({218, 637});
+    touch.tap({218, 637});
     EXPECT_EQ(choose_char, 0);
-    touch().back();
+    touch.back();
     step(0.1f);
     EXPECT_EQ(runningName(), "HelloWorld");
 }

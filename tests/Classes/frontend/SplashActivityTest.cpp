@@ -17,11 +17,11 @@ protected:
         if (!haveAssets())
             GTEST_SKIP() << "the asset pack is not built (KILN_TEST_ASSETS)";
         director()->runWithScene(SplashActivity::scene());
-        splash = running<SplashActivity>();
+        splash = runningLayer<SplashActivity>();
         ASSERT_NE(splash, nullptr);
         ASSERT_NE(splash->playSprite(), nullptr);
         playBox = splash->playSprite()->getBoundingBox();
-        audio().clearCalls();
+        sounds().clearCalls();
     }
 
     // A point just outside the play image, to its right.
@@ -53,7 +53,7 @@ TEST_F(SplashActivityTest, BuildsBothPicturesAndHidesTheMoreButton) {
 TEST_F(SplashActivityTest, NoTimerLeavesTheSplash) {
     step(10.0f);
     EXPECT_EQ(runningName(), "SplashActivity");
-    EXPECT_TRUE(audio().calls().empty());
+    EXPECT_TRUE(sounds().calls().empty());
 }
 
 // Only the point where the touch ends counts.
@@ -74,15 +74,15 @@ TEST_P(SplashTouchTest, OnlyTheEndPointCounts) {
     const SplashTouch& c = GetParam();
     const kiln::Vec2 from = c.startOnPlay ? onPlay() : besidePlay();
     const kiln::Vec2 to = c.endOnPlay ? onPlay() : besidePlay();
-    touch().drag(from, to);
+    touch.drag(from, to);
     EXPECT_EQ(splash->lastTouchPoint(), to);
     step(0.1f);
     if (c.leaves) {
         EXPECT_EQ(runningName(), "HelloWorld");
-        EXPECT_EQ(audio().musicFile(), SplashActivity::kMusic);
-        EXPECT_TRUE(audio().isMusicPlaying());
-        EXPECT_TRUE(audio().isMusicLooping());
-        EXPECT_FLOAT_EQ(audio().musicVolume(), 10.0f);
+        EXPECT_EQ(sounds().musicFile(), SplashActivity::kMusic);
+        EXPECT_TRUE(sounds().isMusicPlaying());
+        EXPECT_TRUE(sounds().isMusicLooping());
+        EXPECT_FLOAT_EQ(sounds().musicVolume(), 10.0f);
         EXPECT_EQ(log().count("method called"), 1u);
     } else {
         EXPECT_EQ(runningName(), "SplashActivity");
@@ -100,23 +100,23 @@ INSTANTIATE_TEST_SUITE_P(Touches, SplashTouchTest,
 
 TEST_F(SplashActivityTest, LeavingStartsTheMusicEvenWithSoundOff) {
     music = 0;
-    touch().tap(onPlay());
+    touch.tap(onPlay());
     step(0.1f);
     EXPECT_EQ(runningName(), "HelloWorld");
-    EXPECT_TRUE(audio().isMusicPlaying());
-    EXPECT_FLOAT_EQ(audio().musicVolume(), 10.0f);
+    EXPECT_TRUE(sounds().isMusicPlaying());
+    EXPECT_FLOAT_EQ(sounds().musicVolume(), 10.0f);
 }
 
 TEST_F(SplashActivityTest, BackKeyStaysAndAsksForTheActivity) {
-    touch().back();
-    touch().back();
+    touch.back();
+    touch.back();
     step(0.5f);
     EXPECT_EQ(runningName(), "SplashActivity");
     EXPECT_EQ(log().count("Open Web View......"), 2u);
     EXPECT_EQ(log().count("Back Key Click"), 2u);
     ASSERT_EQ(java().count(kActivity, "getInstance"), 2u);
     EXPECT_EQ(java().callsOf(kActivity, "getInstance")[0].signature, kReturnsActivity);
-    EXPECT_TRUE(audio().calls().empty());
+    EXPECT_TRUE(sounds().calls().empty());
 }
 
 class SplashWithoutAssetsTest : public FrontendFixture {};
@@ -124,11 +124,11 @@ class SplashWithoutAssetsTest : public FrontendFixture {};
 TEST_F(SplashWithoutAssetsTest, MissingPicturesAreLoggedAndTheSceneGoesOn) {
     kiln::FileUtils::getInstance()->setResourceRoot(tempDir());
     director()->runWithScene(SplashActivity::scene());
-    SplashActivity* splash = running<SplashActivity>();
+    SplashActivity* splash = runningLayer<SplashActivity>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->playSprite(), nullptr);
     EXPECT_TRUE(logContains(SplashActivity::kPlayImage));
-    touch().tap({398, 236});
+    touch.tap({398, 236});
     step(0.1f);
     EXPECT_EQ(runningName(), "SplashActivity");
 }

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -28,12 +27,9 @@
 #include "Tongue_View.h"
 #include "ToungeDoctorPhase5.h"
 #include "ToungeDoctorPhase6.h"
-#include "audio/AudioEngine.h"
-#include "audio/RecordingAudioBackend.h"
 #include "base/Log.h"
 #include "storage/FileUtils.h"
-#include "support/EngineFixture.h"
-#include "support/TouchDriver.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
@@ -85,11 +81,11 @@ std::vector<Param> allParams() {
     return out;
 }
 
-class PackCoverageTest : public kiln::test::EngineFixture,
+class PackCoverageTest : public kiln::test::SceneFixture,
                          public ::testing::WithParamInterface<Param> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        SceneFixture::SetUp();
         const char* root = std::getenv("KILN_TEST_ASSETS");
         ASSERT_NE(root, nullptr) << "KILN_TEST_ASSETS must name the generated asset pack";
         m_pack = root;
@@ -100,16 +96,7 @@ protected:
                 m_manifest.insert(line);
         }
         ASSERT_FALSE(m_manifest.empty());
-        kiln::AudioEngine::getInstance()->setBackend(
-            std::make_unique<kiln::RecordingAudioBackend>());
         kiln::FileUtils::getInstance()->clearRequestedNames();
-    }
-
-    void TearDown() override {
-        kiln::Director::destroyInstance();
-        kiln::AudioEngine::destroyInstance();
-        choose_char = 0;
-        EngineFixture::TearDown();
     }
 
     // Presses `slot`, drags the finger onto the mouth and sweeps a serpentine over the mouth and
@@ -137,7 +124,6 @@ protected:
         touch.up(at);
     }
 
-    kiln::test::TouchDriver touch;
     std::filesystem::path m_pack;
     std::set<std::string> m_manifest;
 };

@@ -1,40 +1,20 @@
 #pragma once
 
-// Shared set-up for the patient scene tests: the engine fixture with a recording audio
-// backend, a fixed random sequence, and the teeth scene run for a chosen patient. The scene's
-// contacts come from its images' sizes, so these tests need the asset pack (KILN_TEST_ASSETS).
+// The patient scene tests' fixture: the shared scene fixture (recording audio, fixed random
+// sequence 7, the asset pack required: the scene's contacts come from its images' sizes) with
+// the teeth scene run for a chosen patient, its tray and button points, and the probe search.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "Globals.h"
 #include "Teeth_View.h"
-#include "audio/AudioEngine.h"
-#include "audio/RecordingAudioBackend.h"
-#include "base/Random.h"
 #include "scene/Node.h"
-#include "scene/Scene.h"
-#include "support/EngineFixture.h"
-#include "support/TouchDriver.h"
+#include "support/SceneFixture.h"
 
 namespace patient_test {
 
-inline bool near(kiln::Vec2 a, kiln::Vec2 b, float tolerance = 0.01f) {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
-}
+using kiln::test::near;
 
-// Expects `node` at (expectedX, expectedY) within 0.01.
-#define EXPECT_AT(node, expectedX, expectedY)                                                      \
-    EXPECT_TRUE(::patient_test::near((node)->getPosition(), kiln::Vec2((expectedX), (expectedY)))) \
-        << #node << " at (" << (node)->getPosition().x << ", " << (node)->getPosition().y          \
-        << "), expected (" << (expectedX) << ", " << (expectedY) << ")"
-
-class PatientSceneTest : public kiln::test::EngineFixture {
+class PatientSceneTest : public kiln::test::SceneTest<Teeth_View> {
 protected:
     // Tray buttons when the bag is open (design points), in tray order.
     static constexpr kiln::Vec2 kTray[5] = {{225, 91}, {345, 91}, {465, 91}, {584, 91}, {705, 91}};
@@ -44,73 +24,12 @@ protected:
     // A point on the patient's forehead, away from every button and tool.
     static constexpr kiln::Vec2 kForehead{384, 760};
 
-    void SetUp() override {
-        EngineFixture::SetUp();
-        const char* pack = std::getenv("KILN_TEST_ASSETS");
-        ASSERT_TRUE(pack && std::filesystem::exists(std::filesystem::path(pack) / "bg.png"))
-            << "these tests need the asset pack (KILN_TEST_ASSETS)";
-        auto backend = std::make_unique<kiln::RecordingAudioBackend>();
-        m_sounds = backend.get();
-        kiln::AudioEngine::getInstance()->setBackend(std::move(backend));
-        kiln::Random::seed(7);
-    }
-
-    void TearDown() override {
-        kiln::AudioEngine::destroyInstance();
-        kiln::Random::useSystem();
-        choose_char = 0;
-        EngineFixture::TearDown();
-    }
+    PatientSceneTest() : SceneTest("bg.png", 7) {}
 
     // Runs the teeth scene for patient `character`; the bag is still closed.
-    Teeth_View* startTeeth(int character = 1) {
-        choose_char = character;
-        director()->runWithScene(Teeth_View::scene());
-        m_scene = runningLayer<Teeth_View>();
-        return m_scene;
-    }
+    Teeth_View* startTeeth(int character = 1) { return start(character); }
     // The teeth scene with the bag open and every tool in the tray.
-    Teeth_View* startTeethWithTray(int character = 1) {
-        Teeth_View* scene = startTeeth(character);
-        step(1.5f);
-        return scene;
-    }
-
-    // The running scene's layer, if it is a T.
-    template <class T>
-    T* runningLayer() const {
-        kiln::Scene* scene = director()->getRunningScene();
-        if (!scene || scene->getChildren().empty())
-            return nullptr;
-        return dynamic_cast<T*>(scene->getChildren().front());
-    }
-
-    kiln::RecordingAudioBackend& sounds() { return *m_sounds; }
-    // How many times `file` was started.
-    int timesPlayed(const std::string& file) const {
-        int n = 0;
-        for (const kiln::AudioCall& call : m_sounds->calls())
-            n += call.name == "playEffect" && call.file == file ? 1 : 0;
-        return n;
-    }
-    // Id of the last start of `file` (0 when never started).
-    unsigned effectId(const std::string& file) const {
-        unsigned id = 0;
-        for (const kiln::AudioCall& call : m_sounds->calls()) {
-            if (call.name == "playEffect" && call.file == file)
-                id = call.id;
-        }
-        return id;
-    }
-
-    // Children of the scene layer of type T standing at `point` (design = window points).
-    template <class T>
-    int childrenAt(kiln::Vec2 point) const {
-        int n = 0;
-        for (kiln::Node* child : m_scene->getChildren())
-            n += dynamic_cast<T*>(child) && near(child->getPosition(), point) ? 1 : 0;
-        return n;
-    }
+    Teeth_View* startTeethWithTray(int character = 1) { return startWithTray(character); }
 
     // A centre for the tool's probe (a `probe`-sized square) at which the probe touches
     // `target`'s box and no other box of `others`; the one nearest the target's centre.
@@ -145,12 +64,6 @@ protected:
             ADD_FAILURE() << "no probe position touches the target alone";
         return best;
     }
-
-    kiln::test::TouchDriver touch;
-    Teeth_View* m_scene = nullptr;
-
-private:
-    kiln::RecordingAudioBackend* m_sounds = nullptr;
 };
 
 }  // namespace patient_test

@@ -32,6 +32,16 @@ protected:
         }
         return siblings.size();
     }
+    // Takes each tray tool in turn over the mouth and lets it go there.
+    void useEveryTool() {
+        for (std::size_t tool = 0; tool < 5; ++tool) {
+            touch.down(kTray[tool]);
+            touch.move({380, 420});
+            touch.move({385, 510});
+            touch.up({385, 510});
+            step(1.1f);
+        }
+    }
 };
 
 class TeethEveryPatientTest : public TeethLayoutTest, public ::testing::WithParamInterface<int> {};
@@ -39,13 +49,7 @@ class TeethEveryPatientTest : public TeethLayoutTest, public ::testing::WithPara
 TEST_P(TeethEveryPatientTest, BuildsWithEveryImageFoundAndPlaysEveryTool) {
     Teeth_View* scene = startTeethWithTray(GetParam());
     ASSERT_NE(scene, nullptr);
-    for (std::size_t tool = 0; tool < 5; ++tool) {
-        touch.down(kTray[tool]);
-        touch.move({380, 420});
-        touch.move({385, 510});
-        touch.up({385, 510});
-        step(1.1f);
-    }
+    useEveryTool();
     EXPECT_EQ(errorLines(), 0);
     for (const auto& line : log().lines()) {
         if (line.level == kiln::LogLevel::Error || line.level == kiln::LogLevel::Warn)
@@ -131,13 +135,7 @@ TEST_F(TeethLayoutTest, WithoutAnyAssetTheScenePlaysOnWithoutCrashing) {
     Teeth_View* scene = startTeethWithTray(1);
     ASSERT_NE(scene, nullptr);
     EXPECT_GT(errorLines(), 0);  // each missing file is reported
-    for (std::size_t tool = 0; tool < 5; ++tool) {
-        touch.down(kTray[tool]);
-        touch.move({380, 420});
-        touch.move({385, 510});
-        touch.up({385, 510});
-        step(1.1f);
-    }
+    useEveryTool();
     touch.tap(kForehead);
     stepFrames(3);
     touch.tap(kForehead);

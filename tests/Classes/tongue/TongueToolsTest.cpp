@@ -35,27 +35,11 @@ constexpr Vec2 kViewColour7{285, 400};
 
 class TongueToolsTest : public TongueSceneTest {
 protected:
-    // Scene children of type T at `point`.
-    template <class T>
-    int childrenAt(Vec2 point) const {
-        int n = 0;
-        for (kiln::Node* child : m_scene->getChildren())
-            n += dynamic_cast<T*>(child) && near(child->getPosition(), point) ? 1 : 0;
-        return n;
-    }
     // Star bursts on the scene layer (particle systems at z 500).
-    int starBursts() const {
-        int n = 0;
-        for (kiln::Node* child : m_scene->getChildren())
-            n += dynamic_cast<QELParticle*>(child) && child->getZOrder() == 500 ? 1 : 0;
-        return n;
-    }
+    int starBursts() const { return burstsAt(500); }
     bool leftEyeShut() const {
         return !m_scene->pupilL->isVisible() &&
                near(m_scene->eyeClosedL->getPosition(), {284, 589});
-    }
-    bool eyeAnimationScheduled() const {
-        return m_scene->isScheduled(&PatientScene::function_EyeAnimation);
     }
     // Raises the water with the sprayer and puts the sprayer away again.
     void raiseWater() {

@@ -5,24 +5,21 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "../../support/EngineFixture.h"
 #include "SpriteMask.h"
 #include "base/AutoreleasePool.h"
-#include "render/GLRenderer.h"
-#include "render/RenderDevice.h"
 #include "render/Renderer.h"
 #include "scene/RenderTexture.h"
 #include "scene/Sprite.h"
 #include "storage/Image.h"
 #include "storage/Texture2D.h"
 #include "storage/TextureCache.h"
+#include "support/EngineFixture.h"
+#include "support/SharedRenderDevice.h"
 
 namespace {
 
@@ -58,20 +55,6 @@ Rgba pixelAt(const kiln::Image& image, float x, float y) {
             static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
 }
 
-// The headless device, made on first use and destroyed after the last test.
-std::unique_ptr<kiln::RenderDevice>& deviceSlot() {
-    static std::unique_ptr<kiln::RenderDevice> device;
-    return device;
-}
-
-class DeviceEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { deviceSlot().reset(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
-
 // The window is 768 x 1024; the object is a 200 x 200 square centred on the window (x 284 to
 // 484, y 412 to 612); square masks are 100 x 100 centred there too (x 334 to 434, y 462 to
 // 562) unless placed elsewhere.
@@ -85,20 +68,9 @@ class SpriteMaskPixelTest : public kiln::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        std::unique_ptr<kiln::RenderDevice>& device = deviceSlot();
-        if (!device)
-            device = kiln::RenderDevice::createHeadless(768, 1024);
-        if (!device->hasGL()) {
-            const char* allow = std::getenv("KILN_ALLOW_NO_GL");
-            if (allow && std::strcmp(allow, "1") == 0)
-                GTEST_SKIP() << "no headless GL: " << device->failureReason();
-            FAIL() << "no headless GL (set KILN_ALLOW_NO_GL=1 to skip): "
-                   << device->failureReason();
-        }
-        device->attach(*director());
-        device->glRenderer()->setScreenProjection(kiln::Size(kDesignWidth, kDesignHeight),
-                                                  kiln::Rect(0, 0, kDesignWidth, kDesignHeight));
-        device->glRenderer()->setColorMask(true, true, true, true);
+        if (HasFatalFailure() || IsSkipped() || !kiln::test::requireSharedGL())
+            return;
+        kiln::test::drawWithSharedDevice(*director());
     }
 
     // A sprite of one colour, `width` x `height`, centred at `at`, drawn without filtering

@@ -49,11 +49,11 @@ TEST_F(TongueTreatmentBoardTest, OpensOnlyFromTheLaidPlasterAndBringsItsControls
     EXPECT_EQ(scene->boardPlaster->getZOrder(), 14);
     EXPECT_EQ(scene->drawingTexture->getZOrder(), 14);
     EXPECT_EQ(scene->outlineMask->getZOrder(), 14);
-    EXPECT_NODE_AT(scene->boardPlaster, 384, 350);
+    EXPECT_AT(scene->boardPlaster, 384, 350);
     EXPECT_FLOAT_EQ(scene->boardPlaster->getScale(), 1.01f);
     EXPECT_EQ(scene->outlineMask->getObject(), scene->boardBack);
     EXPECT_EQ(scene->outlineMask->maskSprite(), scene->maskShape);
-    EXPECT_NODE_AT(scene->boardFront, 384, 512);
+    EXPECT_AT(scene->boardFront, 384, 512);
     // The tray and the bag are off while the board is open.
     EXPECT_FALSE(scene->bagButton->isEnabled());
     EXPECT_FALSE(scene->nextButton->isEnabled());
@@ -67,9 +67,9 @@ TEST_F(TongueTreatmentBoardTest, OpensOnlyFromTheLaidPlasterAndBringsItsControls
     step(1.7f);
     for (std::size_t n = 1; n <= Tongue_Treatment::kColours; ++n)
         EXPECT_TRUE(near(scene->bottleMenus[n - 1]->getPosition(), bottle(n))) << "bottle " << n;
-    EXPECT_NODE_AT(scene->eraserMenu, kEraser.x, kEraser.y);
-    EXPECT_NODE_AT(scene->knifeMenu, kKnife.x, kKnife.y);
-    EXPECT_NODE_AT(scene->rightMenu, kRight.x, kRight.y);
+    EXPECT_AT(scene->eraserMenu, kEraser.x, kEraser.y);
+    EXPECT_AT(scene->knifeMenu, kKnife.x, kKnife.y);
+    EXPECT_AT(scene->rightMenu, kRight.x, kRight.y);
 
     // A second touch on the plaster while the board is open rebuilds nothing.
     QELImage* plaster = scene->boardPlaster;
@@ -119,7 +119,7 @@ TEST_F(TongueTreatmentBoardTest, EraserRestartsFromThePlainPlasterUntilTheNextSt
     EXPECT_TRUE(scene->designReset);
     touch.move(kBoardPlaster + Vec2(30, 0));
     EXPECT_FALSE(scene->designReset);
-    EXPECT_NODE_AT(scene->brush, kBoardPlaster.x + 30, kBoardPlaster.y);
+    EXPECT_AT(scene->brush, kBoardPlaster.x + 30, kBoardPlaster.y);
     touch.up(kBoardPlaster + Vec2(30, 0));
 }
 
@@ -138,7 +138,7 @@ TEST_F(TongueTreatmentBoardTest, KnifeFadesThePlasterByFivePerMoveAndCutsOnTheFi
     touch.up(kBoardPlaster);
     EXPECT_FALSE(scene->knifeMode);
     EXPECT_EQ(timesCalled("stopAllEffects"), stopsBefore + 1);
-    EXPECT_NODE_AT(scene->knife, 10000, 10000);
+    EXPECT_AT(scene->knife, 10000, 10000);
     EXPECT_TRUE(buttonShows(scene->knifeButton, "BTN_Plaster_Knife.png"));
     EXPECT_EQ(scene->boardPlaster->getOpacity(), 205);
     // A drag without the knife button cuts nothing.
@@ -236,12 +236,12 @@ TEST_F(TongueTreatmentBoardTest, RightAppliesTheDesignSavesItAndGivesTheTrayBack
     step(0.2f);
     EXPECT_TRUE(controlsOffered());
     EXPECT_TRUE(scene->bagButton->isEnabled());
-    EXPECT_NODE_AT(scene->boardFront, 10000, 10000);
+    EXPECT_AT(scene->boardFront, 10000, 10000);
     // The plaster button stays off until the knife has cut the plaster away.
     EXPECT_FALSE(scene->tools[Tongue_Treatment::kPlasterTool].button->isEnabled());
     step(1.0f);
     EXPECT_TRUE(near(scene->bottleMenus[0]->getPosition(), bottle(1) + Vec2(0, 1000)));
-    EXPECT_NODE_AT(scene->rightMenu, kRight.x, -150);
+    EXPECT_AT(scene->rightMenu, kRight.x, -150);
 
     // Reopening shows the applied design on the board plaster.
     touch.tap(kOnTonguePlaster);

@@ -26,7 +26,7 @@ TEST_P(TongueTreatmentLayoutTest, BuildsTongueTargetsToolsAndBoardForEveryPatien
     ASSERT_NE(scene->face, nullptr);
     EXPECT_EQ(scene->tongueLayer->getParent(), scene);
     EXPECT_EQ(scene->tongue->getParent(), scene->tongueLayer);
-    EXPECT_NODE_AT(scene->tongue, 410, 359);
+    EXPECT_AT(scene->tongue, 410, 359);
     EXPECT_TRUE(near(scene->tongue->getAnchorPoint(), {1.0f, 0.71f}));
     for (std::size_t i = 0; i < Tongue_Treatment::kPimples; ++i) {
         EXPECT_EQ(scene->pimples[i]->getParent(), scene->tongueLayer);
@@ -34,25 +34,25 @@ TEST_P(TongueTreatmentLayoutTest, BuildsTongueTargetsToolsAndBoardForEveryPatien
         EXPECT_FLOAT_EQ(scene->pimples[i]->getScale(), 1.0f);
         EXPECT_EQ(scene->pimpleBurst[i], 0);
     }
-    EXPECT_NODE_AT(scene->stitches, 253, 307);
+    EXPECT_AT(scene->stitches, 253, 307);
     EXPECT_TRUE(shows(scene->stitches, "tanka1.png"));
-    EXPECT_NODE_AT(scene->tonguePlaster, kParked.x, kParked.y);
+    EXPECT_AT(scene->tonguePlaster, kParked.x, kParked.y);
     EXPECT_FALSE(scene->plasterTextureHolder->isVisible());
     EXPECT_EQ(scene->plasterTextureHolder->getZOrder(), 35);
     EXPECT_EQ(scene->throatInner->getParent(), scene->faceLayer);
-    EXPECT_NODE_AT(scene->throatInner, 386, 410);
-    EXPECT_NODE_AT(scene->upperTeeth, 389, 451);
+    EXPECT_AT(scene->throatInner, 386, 410);
+    EXPECT_AT(scene->upperTeeth, 389, 451);
 
     // Tools wait off screen; the hint board is folded up.
     for (const QELImage* tool : {scene->laser, scene->laserGlow, scene->mouthSpray,
                                  scene->thermometer, scene->dragPlaster})
-        EXPECT_NODE_AT(tool, kParked.x, kParked.y);
+        EXPECT_AT(tool, kParked.x, kParked.y);
     EXPECT_FLOAT_EQ(scene->thermometer->getRotation(), -60.0f);
     EXPECT_FALSE(scene->toolTip->isVisible());
     EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
 
     // Navigation.
-    EXPECT_NODE_AT(scene->nextMenu, kNext.x, kNext.y);
+    EXPECT_AT(scene->nextMenu, kNext.x, kNext.y);
     EXPECT_FLOAT_EQ(scene->nextButton->getScaleY(), 0.8f);
     EXPECT_EQ(scene->levelMenu->getZOrder(), 100);
     EXPECT_EQ(scene->levelButton->getTag(), 1001);
@@ -61,13 +61,13 @@ TEST_P(TongueTreatmentLayoutTest, BuildsTongueTargetsToolsAndBoardForEveryPatien
     for (std::size_t n = 0; n < Tongue_Treatment::kColours; ++n) {
         EXPECT_EQ(scene->bottleButtons[n]->getTag(), static_cast<int>(1001 + n));
         EXPECT_EQ(scene->bottleMenus[n]->getZOrder(), 20);
-        EXPECT_NODE_AT(scene->bottleMenus[n], 10000, 10000);
+        EXPECT_AT(scene->bottleMenus[n], 10000, 10000);
     }
     EXPECT_EQ(scene->nextColourTag, 1011);
-    EXPECT_NODE_AT(scene->eraserMenu, 200, -150);
-    EXPECT_NODE_AT(scene->knifeMenu, 568, -150);
-    EXPECT_NODE_AT(scene->rightMenu, 384, -150);
-    EXPECT_NODE_AT(scene->boardFront, 10000, 10000);
+    EXPECT_AT(scene->eraserMenu, 200, -150);
+    EXPECT_AT(scene->knifeMenu, 568, -150);
+    EXPECT_AT(scene->rightMenu, 384, -150);
+    EXPECT_AT(scene->boardFront, 10000, 10000);
     EXPECT_EQ(scene->boardFront->getZOrder(), 13);
     EXPECT_EQ(scene->brush->getZOrder(), -1);
     EXPECT_EQ(scene->boardPlaster, nullptr);
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Patients, TongueTreatmentLayoutTest, ::testing::Values(
 
 TEST_F(TreatmentSceneTest, SecondPatientsRightEyeWhiteStandsAt483) {
     Tongue_Treatment* scene = start(2);
-    EXPECT_NODE_AT(scene->eyeInnerR, 483, 604);
+    EXPECT_AT(scene->eyeInnerR, 483, 604);
 }
 
 TEST_F(TreatmentSceneTest, DoubleTapJoltsTheMouthAndTheRelaxPutsItBackWhereItWasBuilt) {
@@ -90,14 +90,14 @@ TEST_F(TreatmentSceneTest, DoubleTapJoltsTheMouthAndTheRelaxPutsItBackWhereItWas
     step(0.4f);
     EXPECT_EQ(timesPlayed("oye.m4a"), 1);
     // Snapped to the lips' point, then 10 up.
-    EXPECT_NODE_AT(scene->throatInner, 387, 420);
-    EXPECT_NODE_AT(scene->lowerTeeth, 390, 392);
-    EXPECT_NODE_AT(scene->tongueBack, 396, 418);
-    EXPECT_NODE_AT(scene->upperTeeth, 389, 461);
+    EXPECT_AT(scene->throatInner, 387, 420);
+    EXPECT_AT(scene->lowerTeeth, 390, 392);
+    EXPECT_AT(scene->tongueBack, 396, 418);
+    EXPECT_AT(scene->upperTeeth, 389, 461);
     step(0.5f);
-    EXPECT_NODE_AT(scene->throatInner, 386, 410);
-    EXPECT_NODE_AT(scene->lowerTeeth, 390, 382);
-    EXPECT_NODE_AT(scene->upperTeeth, 389, 451);
+    EXPECT_AT(scene->throatInner, 386, 410);
+    EXPECT_AT(scene->lowerTeeth, 390, 382);
+    EXPECT_AT(scene->upperTeeth, 389, 451);
     EXPECT_TRUE(scene->pupilL->isVisible());
 }
 
@@ -109,7 +109,7 @@ TEST_F(TreatmentSceneTest, TrayStaysHiddenUntilTheBagOpensThenFansOut) {
     step(1.1f);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(scene->toolMenus[i]->isVisible());
-        EXPECT_NODE_AT(scene->toolMenus[i], kTray[i].x, kTray[i].y);
+        EXPECT_AT(scene->toolMenus[i], kTray[i].x, kTray[i].y);
     }
     EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kLaserTool].button, "laser_btn.png"));
     EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kPlasterTool].button, "plasterbtn.png"));

@@ -4,17 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <ostream>
 
 #include "TreatmentSceneFixture.h"
-#include "render/GLRenderer.h"
-#include "render/RenderDevice.h"
 #include "scene/RenderTexture.h"
 #include "storage/Image.h"
+#include "support/SharedRenderDevice.h"
 
 namespace treatment_test {
 namespace {
@@ -35,38 +31,13 @@ Rgba pixel(const kiln::Image& image, int x, int y) {
             static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
 }
 
-// The headless device, made on first use and destroyed after the last test.
-std::unique_ptr<kiln::RenderDevice>& deviceSlot() {
-    static std::unique_ptr<kiln::RenderDevice> device;
-    return device;
-}
-
-class TreatmentDeviceEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { deviceSlot().reset(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new TreatmentDeviceEnvironment);
-
 class TongueTreatmentPixelTest : public TreatmentSceneTest {
 protected:
     void SetUp() override {
         TreatmentSceneTest::SetUp();
-        std::unique_ptr<kiln::RenderDevice>& device = deviceSlot();
-        if (!device)
-            device = kiln::RenderDevice::createHeadless(768, 1024);
-        if (!device->hasGL()) {
-            const char* allow = std::getenv("KILN_ALLOW_NO_GL");
-            if (allow && std::strcmp(allow, "1") == 0)
-                GTEST_SKIP() << "no headless GL: " << device->failureReason();
-            FAIL() << "no headless GL (set KILN_ALLOW_NO_GL=1 to skip): "
-                   << device->failureReason();
-        }
-        device->attach(*director());
-        device->glRenderer()->setScreenProjection(kiln::Size(kDesignWidth, kDesignHeight),
-                                                  kiln::Rect(0, 0, kDesignWidth, kDesignHeight));
-        device->glRenderer()->setColorMask(true, true, true, true);
+        if (HasFatalFailure() || IsSkipped() || !kiln::test::requireSharedGL())
+            return;
+        kiln::test::drawWithSharedDevice(*director());
     }
 };
 

@@ -51,8 +51,8 @@ TEST_F(TreatmentSceneTest, LaserPickSquintsLoopStartsOnFirstMoveAndReleaseReturn
     Tongue_Treatment* scene = startWithTray();
     touch.down(kTray[Tongue_Treatment::kLaserTool]);
     EXPECT_EQ(scene->laserState, 1);
-    EXPECT_NODE_AT(scene->laser, 210, -100);
-    EXPECT_NODE_AT(scene->laserGlow, 150, 240);
+    EXPECT_AT(scene->laser, 210, -100);
+    EXPECT_AT(scene->laserGlow, 150, 240);
     EXPECT_TRUE(controlsHidden());
     EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kLaserTool].button, "blank_button.png"));
     EXPECT_FALSE(scene->isScheduled(&PatientScene::function_EyeAnimation));
@@ -62,8 +62,8 @@ TEST_F(TreatmentSceneTest, LaserPickSquintsLoopStartsOnFirstMoveAndReleaseReturn
     touch.move(kLeftEmpty);
     EXPECT_EQ(timesPlayed("Laser.m4a"), 1);
     EXPECT_TRUE(lastPlayLooped("Laser.m4a"));
-    EXPECT_NODE_AT(scene->laser, kLeftEmpty.x - 20, kLeftEmpty.y - 190);
-    EXPECT_NODE_AT(scene->toolTip, kLeftEmpty.x - 115, kLeftEmpty.y + 165);
+    EXPECT_AT(scene->laser, kLeftEmpty.x - 20, kLeftEmpty.y - 190);
+    EXPECT_AT(scene->toolTip, kLeftEmpty.x - 115, kLeftEmpty.y + 165);
     touch.move(kLeftEmpty + Vec2(10, 0));
     EXPECT_EQ(timesPlayed("Laser.m4a"), 1);
 
@@ -75,12 +75,12 @@ TEST_F(TreatmentSceneTest, LaserPickSquintsLoopStartsOnFirstMoveAndReleaseReturn
     touch.up({200, 500});
     EXPECT_GE(timesCalled("stopAllEffects"), 1);
     EXPECT_TRUE(scene->isScheduled(&PatientScene::function_EyeAnimation));
-    EXPECT_NODE_AT(scene->laserGlow, kParked.x, kParked.y);
+    EXPECT_AT(scene->laserGlow, kParked.x, kParked.y);
     // The last move stayed left of x 350: back in 0.25 s.
     EXPECT_FLOAT_EQ(scene->returnDuration, 0.25f);
     step(0.35f);
     EXPECT_EQ(scene->laserState, 0);
-    EXPECT_NODE_AT(scene->laser, kParked.x, kParked.y);
+    EXPECT_AT(scene->laser, kParked.x, kParked.y);
     EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kLaserTool].button, "laser_btn.png"));
     EXPECT_TRUE(controlsOffered());
 }
@@ -104,23 +104,23 @@ TEST_P(SprayReturnTest, SprayFollowsTheFingerAndFliesBackInTheTimeOfTheLastMove)
     const ReturnCase c = GetParam();
     touch.down(kTray[Tongue_Treatment::kSprayTool]);
     EXPECT_EQ(scene->sprayState, 1);
-    EXPECT_NODE_AT(scene->mouthSpray, 350, 91);
+    EXPECT_AT(scene->mouthSpray, 350, 91);
     EXPECT_EQ(timesPlayed("Nose Spray.m4a"), 0);
     touch.move(c.release);
     EXPECT_EQ(timesPlayed("Nose Spray.m4a"), 1);
     EXPECT_TRUE(lastPlayLooped("Nose Spray.m4a"));
-    EXPECT_NODE_AT(scene->mouthSpray, c.release.x, c.release.y);
+    EXPECT_AT(scene->mouthSpray, c.release.x, c.release.y);
     ASSERT_NE(scene->sprayParticles, nullptr);
-    EXPECT_NODE_AT(scene->sprayParticles, c.release.x, c.release.y + 100);
+    EXPECT_AT(scene->sprayParticles, c.release.x, c.release.y + 100);
     touch.up(c.release);
     EXPECT_FLOAT_EQ(scene->returnDuration, c.duration);
-    EXPECT_NODE_AT(scene->sprayParticles, 1000000, 1000000);
+    EXPECT_AT(scene->sprayParticles, 1000000, 1000000);
 
     step(c.duration - 0.1f);
     EXPECT_EQ(scene->sprayState, 1) << "back before its time";
     step(0.2f);
     EXPECT_EQ(scene->sprayState, 0);
-    EXPECT_NODE_AT(scene->mouthSpray, kParked.x, kParked.y);
+    EXPECT_AT(scene->mouthSpray, kParked.x, kParked.y);
     EXPECT_TRUE(
         buttonShows(scene->tools[Tongue_Treatment::kSprayTool].button, "mouthspray_btn.png"));
     EXPECT_TRUE(controlsOffered());
@@ -138,8 +138,8 @@ TEST_F(TreatmentSceneTest, ThermometerMeasuresOnTheTargetAndFinishesAfterThreePo
     QELButtonImage* sprayButton = scene->tools[Tongue_Treatment::kSprayTool].button;
     touch.down(kTray[Tongue_Treatment::kThermometerTool]);
     EXPECT_FALSE(sprayButton->isEnabled());
-    EXPECT_NODE_AT(scene->targetMarker, 241, 319);
-    EXPECT_NODE_AT(scene->thermometerHint, 360, 250);
+    EXPECT_AT(scene->targetMarker, 241, 319);
+    EXPECT_AT(scene->thermometerHint, 360, 250);
     // The pressing finger is on the offered thermometer, so it is held at once.
     EXPECT_EQ(scene->thermometerState, 1);
 
@@ -147,14 +147,14 @@ TEST_F(TreatmentSceneTest, ThermometerMeasuresOnTheTargetAndFinishesAfterThreePo
     EXPECT_EQ(scene->thermometerState, 2);
     EXPECT_EQ(timesPlayed("Thermometer.m4a"), 1);
     EXPECT_TRUE(lastPlayLooped("Thermometer.m4a"));
-    EXPECT_NODE_AT(scene->thermometer, 360, 250);
-    EXPECT_NODE_AT(scene->targetMarker, kParked.x, kParked.y);
+    EXPECT_AT(scene->thermometer, 360, 250);
+    EXPECT_AT(scene->targetMarker, kParked.x, kParked.y);
     // Releasing while it measures changes nothing, and it cannot be taken meanwhile.
     touch.up(kThermometerOnTarget);
     touch.down({360, 250});
     touch.move({200, 200});
     touch.up({200, 200});
-    EXPECT_NODE_AT(scene->thermometer, 360, 250);
+    EXPECT_AT(scene->thermometer, 360, 250);
     step(2.9f);
     EXPECT_TRUE(shows(scene->thermometer, "thermometer10.png"));
     EXPECT_EQ(scene->thermometerState, 2);
@@ -165,7 +165,7 @@ TEST_F(TreatmentSceneTest, ThermometerMeasuresOnTheTargetAndFinishesAfterThreePo
     EXPECT_EQ(timesPlayed("Particle.mp3"), 1);
     EXPECT_EQ(burstsAt(500), 1);
     EXPECT_TRUE(sprayButton->isEnabled());
-    EXPECT_NODE_AT(scene->thermometer, kParked.x, kParked.y);
+    EXPECT_AT(scene->thermometer, kParked.x, kParked.y);
     EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kThermometerTool].button,
                             "thermometer_btn.png"));
     EXPECT_TRUE(controlsOffered());
@@ -177,10 +177,10 @@ TEST_F(TreatmentSceneTest, ThermometerReleasedShortOfTheTargetEndsTheAttempt) {
     touch.move(kRightEmpty);
     touch.up(kRightEmpty);
     EXPECT_TRUE(scene->tools[Tongue_Treatment::kSprayTool].button->isEnabled());
-    EXPECT_NODE_AT(scene->thermometerHint, kParked.x, kParked.y);
+    EXPECT_AT(scene->thermometerHint, kParked.x, kParked.y);
     step(0.9f);
     EXPECT_EQ(scene->thermometerState, 0);
-    EXPECT_NODE_AT(scene->thermometer, kParked.x, kParked.y);
+    EXPECT_AT(scene->thermometer, kParked.x, kParked.y);
     EXPECT_EQ(timesPlayed("Thermometer.m4a"), 0);
     // A touch where it stood does not take it again: the button must be pressed.
     touch.down({630, 170});
@@ -195,18 +195,18 @@ TEST_F(TreatmentSceneTest, PlasterLaidOnTheStitchesStaysAndKeepsTheControlsHidde
     touch.down(kTray[Tongue_Treatment::kPlasterTool]);
     EXPECT_EQ(scene->plasterState, 2);
     touch.move({400, 200});
-    EXPECT_NODE_AT(scene->dragPlaster, 400, 200);
+    EXPECT_AT(scene->dragPlaster, 400, 200);
     touch.move(kOnStitches);
     EXPECT_EQ(scene->plasterState, 3);
     EXPECT_TRUE(scene->tonguePlaster->isVisible());
-    EXPECT_NODE_AT(scene->tonguePlaster, 226, 311);
+    EXPECT_AT(scene->tonguePlaster, 226, 311);
     EXPECT_EQ(scene->tonguePlaster->getParent(), scene->tongueLayer);
-    EXPECT_NODE_AT(scene->dragPlaster, kParked.x, kParked.y);
+    EXPECT_AT(scene->dragPlaster, kParked.x, kParked.y);
     EXPECT_FALSE(scene->tools[Tongue_Treatment::kPlasterTool].button->isEnabled());
     touch.up(kOnStitches);
     step(3.0f);
     EXPECT_EQ(scene->plasterState, 3);
-    EXPECT_NODE_AT(scene->tonguePlaster, 226, 311);
+    EXPECT_AT(scene->tonguePlaster, 226, 311);
     EXPECT_TRUE(controlsHidden());
 }
 
@@ -220,8 +220,8 @@ TEST_F(TreatmentSceneTest, PlasterReleasedBeforeTheStitchesFliesBackAndIsReset) 
     EXPECT_EQ(scene->plasterState, 2);
     step(0.4f);
     EXPECT_EQ(scene->plasterState, 0);
-    EXPECT_NODE_AT(scene->dragPlaster, kParked.x, kParked.y);
-    EXPECT_NODE_AT(scene->tonguePlaster, kParked.x, kParked.y);
+    EXPECT_AT(scene->dragPlaster, kParked.x, kParked.y);
+    EXPECT_AT(scene->tonguePlaster, kParked.x, kParked.y);
     EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kPlasterTool].button, "plasterbtn.png"));
     EXPECT_TRUE(controlsOffered());
 }

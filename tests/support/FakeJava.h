@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace frontend_test {
+namespace kiln::test {
 
 struct JavaCall {
     std::string className;  // JNI form, "com/tuvrina/app/AndroidJNI"
@@ -257,4 +257,4 @@ private:
     std::function<void(const JavaCall&)> m_onCall;
 };
 
-}  // namespace frontend_test
+}  // namespace kiln::test
