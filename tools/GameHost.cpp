@@ -85,6 +85,7 @@ GameHost::GameHost(Options options, const Trace& trace)
 GameHost::~GameHost() {
     if (m_logListener)
         kiln::removeLogListener(m_logListener);
+    kiln::UserDefault::setWriteObserver(nullptr);
     // The engine goes first (its nodes may still hold sounds and textures), then the class
     // cache that holds global references into the stand-in.
     kiln::Director::destroyInstance();
@@ -109,8 +110,13 @@ bool GameHost::start(std::unique_ptr<kiln::RenderDevice> device) {
     if (m_trace.enabled()) {
         m_files = std::make_unique<FolderWatcher>(m_options.writableFolder);
         // What the store held before this run is not news; only values that change are.
-        m_settings = readSettings(m_files->folder() + "/" + kiln::UserDefault::kFileName);
         installLogListener();
+        // Every value the game sets is reported as it is set, unchanged ones too.
+        kiln::UserDefault::setWriteObserver(
+            [this](const std::string& key, const kiln::PlistValue& value) {
+                m_trace.write(
+                    m_trace.event("setting").add("key", key).addRaw("value", settingJson(value)));
+            });
     }
     kiln::AudioEngine::getInstance()->setBackend(
         std::make_unique<TracingAudioBackend>(std::move(m_options.audio), m_trace));
@@ -325,37 +331,8 @@ void GameHost::watchFiles() {
     if (!m_files)
         return;
     for (const std::string& name : m_files->changes()) {
-        if (name == kiln::UserDefault::kFileName)
-            settingsChanged(m_files->folder() + "/" + name);
         m_trace.write(m_trace.event("file").add("name", name));
     }
-}
-
-kiln::PlistValue GameHost::readSettings(const std::string& path) {
-    std::error_code missing;
-    if (!std::filesystem::exists(path, missing))
-        return {};
-    bool ok = false;
-    const std::vector<std::uint8_t> bytes = kiln::FileUtils::getInstance()->getFileData(path, &ok);
-    kiln::PlistValue values;
-    std::string error;
-    if (!ok || !kiln::parsePlist(bytes.data(), bytes.size(), values, error) || !values.isDict())
-        return {};
-    return values;
-}
-
-// The settings store writes its whole file at each flush; the keys whose values differ from
-// the last reading are the settings written.
-void GameHost::settingsChanged(const std::string& path) {
-    kiln::PlistValue now = readSettings(path);
-    if (!now.isDict())
-        return;
-    for (const auto& [key, value] : *now.asDict()) {
-        if (m_settings.has(key) && m_settings[key] == value)
-            continue;
-        m_trace.write(m_trace.event("setting").add("key", key).addRaw("value", settingJson(value)));
-    }
-    m_settings = std::move(now);
 }
 
 void GameHost::bridgeCall(const std::string& className, const std::string& method,

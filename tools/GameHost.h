@@ -96,9 +96,6 @@ private:
     void watchScene();
     void watchParticles();
     void watchFiles();
-    void settingsChanged(const std::string& path);
-    // The settings file's values (a dict), or a null value when it is missing or unreadable.
-    static kiln::PlistValue readSettings(const std::string& path);
     void bridgeCall(const std::string& className, const std::string& method,
                     const std::vector<std::string>& args, bool found);
     void collectParticles(const kiln::Node& node, std::set<const kiln::Node*>& out) const;
@@ -111,7 +108,6 @@ private:
     JavaStandIn m_java;
     std::unique_ptr<kiln::RenderDevice> m_device;
     std::unique_ptr<FolderWatcher> m_files;
-    kiln::PlistValue m_settings;
     int m_logListener = 0;
     bool m_started = false;
     bool m_background = false;

@@ -126,9 +126,25 @@ void UserDefault::deleteValueForKey(const std::string& key) {
         m_dirty = true;
 }
 
+namespace {
+
+UserDefault::WriteObserver& writeObserver() {
+    static UserDefault::WriteObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void UserDefault::setWriteObserver(WriteObserver observer) {
+    writeObserver() = std::move(observer);
+}
+
 void UserDefault::set(const std::string& key, PlistValue value) {
-    m_values[key] = std::move(value);
+    PlistValue& stored = m_values[key];
+    stored = std::move(value);
     m_dirty = true;
+    if (const WriteObserver& observer = writeObserver())
+        observer(key, stored);
 }
 
 bool UserDefault::flush() {

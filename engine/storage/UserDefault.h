@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -31,6 +32,11 @@ public:
     void setFloatForKey(const std::string& key, float value);
     void setDoubleForKey(const std::string& key, double value);
     void setStringForKey(const std::string& key, const std::string& value);
+
+    // Called with the key and the stored value each time a value is set, on every store
+    // (it outlives destroyInstance); a tool's trace uses it. Empty to remove.
+    using WriteObserver = std::function<void(const std::string& key, const PlistValue& value)>;
+    static void setWriteObserver(WriteObserver observer);
 
     bool hasKey(const std::string& key) const { return m_values.count(key) > 0; }
     void deleteValueForKey(const std::string& key);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "StorageTestSupport.h"
 
@@ -47,6 +49,23 @@ TEST_F(UserDefaultTest, TypedValuesSurviveAReload) {
     EXPECT_EQ(again.getIntegerForKey("count"), -123456);
     EXPECT_EQ(again.getDoubleForKey("precise"), 0.1 + 0.2);
     EXPECT_EQ(again.getStringForKey("name"), "Tuvrina & <friends>\n");
+}
+
+TEST_F(UserDefaultTest, TheWriteObserverSeesEveryValueSetEvenWhenUnchanged) {
+    std::vector<std::pair<std::string, PlistValue>> seen;
+    UserDefault::setWriteObserver(
+        [&](const std::string& key, const PlistValue& value) { seen.emplace_back(key, value); });
+    store().setFloatForKey("Scale_Ratio", 1.0f);
+    store().setFloatForKey("Scale_Ratio", 1.0f);
+    reload().setBoolForKey("Ad_Gravity_Bottom", false);  // still observed on a new store
+    UserDefault::setWriteObserver(nullptr);
+    store().setIntegerForKey("music", 0);
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, "Scale_Ratio");
+    EXPECT_EQ(seen[1].first, "Scale_Ratio");
+    EXPECT_EQ(seen[2].first, "Ad_Gravity_Bottom");
+    EXPECT_FALSE(seen[2].second.asBool());
 }
 
 TEST_F(UserDefaultTest, FileIsReadableText) {
