@@ -13,7 +13,7 @@ namespace kiln {
 namespace {
 
 using storagetest::LogCapture;
-using storagetest::PngSpec;
+using storagetest::PngRecipe;
 
 constexpr int kWidth = 9;  // odd sizes exercise partial bytes and every interlace pass
 constexpr int kHeight = 7;
@@ -64,7 +64,7 @@ struct DecodeCase {
     bool interlaced;
     // Adds pixel i's samples to the row and returns the RGBA it must decode to.
     std::function<Rgba(int i, RowPacker& row)> pixel;
-    std::function<void(PngSpec&)> extra;
+    std::function<void(PngRecipe&)> extra;
 };
 
 std::vector<png_color> rainbow(int count) {
@@ -105,7 +105,7 @@ const DecodeCase kDecodeCases[] = {
          row.add(static_cast<unsigned>(i % 16));
          return fromPalette(i % 16, 255);
      },
-     [](PngSpec& spec) { spec.palette = rainbow(16); }},
+     [](PngRecipe& recipe) { recipe.palette = rainbow(16); }},
     {"Palette2WithPartialTrns", PNG_COLOR_TYPE_PALETTE, 2, false,
      [](int i, RowPacker& row) {
          const int index = i % 4;
@@ -114,9 +114,9 @@ const DecodeCase kDecodeCases[] = {
          const std::uint8_t alpha[] = {0, 128, 255, 255};
          return fromPalette(index, alpha[index]);
      },
-     [](PngSpec& spec) {
-         spec.palette = rainbow(4);
-         spec.paletteAlpha = {0, 128};
+     [](PngRecipe& recipe) {
+         recipe.palette = rainbow(4);
+         recipe.paletteAlpha = {0, 128};
      }},
     {"Grey1", PNG_COLOR_TYPE_GRAY, 1, false,
      [](int i, RowPacker& row) {
@@ -141,9 +141,9 @@ const DecodeCase kDecodeCases[] = {
          const auto g = static_cast<std::uint8_t>(v);
          return Rgba{g, g, g, static_cast<std::uint8_t>(v == 120 ? 0 : 255)};
      },
-     [](PngSpec& spec) {
-         spec.hasTransparentColor = true;
-         spec.transparentColor.gray = 120;
+     [](PngRecipe& recipe) {
+         recipe.hasTransparentColor = true;
+         recipe.transparentColor.gray = 120;
      }},
     {"GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
      [](int i, RowPacker& row) {
@@ -181,11 +181,11 @@ const DecodeCase kDecodeCases[] = {
              return Rgba{4, 8, 12, 0};  // 1000, 2000, 3000 scaled to 8 bits
          return Rgba{static_cast<std::uint8_t>(i), 9, 99, 255};
      },
-     [](PngSpec& spec) {
-         spec.hasTransparentColor = true;
-         spec.transparentColor.red = 1000;
-         spec.transparentColor.green = 2000;
-         spec.transparentColor.blue = 3000;
+     [](PngRecipe& recipe) {
+         recipe.hasTransparentColor = true;
+         recipe.transparentColor.red = 1000;
+         recipe.transparentColor.green = 2000;
+         recipe.transparentColor.blue = 3000;
      }},
     {"InterlacedRgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, true,
      [](int i, RowPacker& row) {
@@ -202,10 +202,10 @@ const DecodeCase kDecodeCases[] = {
          row.add(static_cast<unsigned>(index));
          return fromPalette(index, static_cast<std::uint8_t>(index * 16));
      },
-     [](PngSpec& spec) {
-         spec.palette = rainbow(16);
+     [](PngRecipe& recipe) {
+         recipe.palette = rainbow(16);
          for (int k = 0; k < 16; ++k)
-             spec.paletteAlpha.push_back(static_cast<png_byte>(k * 16));
+             recipe.paletteAlpha.push_back(static_cast<png_byte>(k * 16));
      }},
 };
 
@@ -213,22 +213,22 @@ class ImageDecodes : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(ImageDecodes, ToStraightRgba8) {
     const DecodeCase& c = GetParam();
-    PngSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.colorType = c.colorType;
-    spec.bitDepth = c.bitDepth;
-    spec.interlaced = c.interlaced;
+    PngRecipe recipe;
+    recipe.width = kWidth;
+    recipe.height = kHeight;
+    recipe.colorType = c.colorType;
+    recipe.bitDepth = c.bitDepth;
+    recipe.interlaced = c.interlaced;
     if (c.extra)
-        c.extra(spec);
+        c.extra(recipe);
     std::vector<Rgba> expected;
     for (int y = 0; y < kHeight; ++y) {
         RowPacker row(c.bitDepth);
         for (int x = 0; x < kWidth; ++x)
             expected.push_back(c.pixel(y * kWidth + x, row));
-        spec.rows.push_back(row.take());
+        recipe.rows.push_back(row.take());
     }
-    const std::vector<std::uint8_t> file = storagetest::writePng(spec);
+    const std::vector<std::uint8_t> file = storagetest::writePng(recipe);
     ASSERT_FALSE(file.empty());
 
     Image image;

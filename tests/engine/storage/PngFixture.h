@@ -10,7 +10,7 @@ namespace kiln::storagetest {
 
 // A PNG to write with libpng directly, in any colour type and bit depth, so the decoder is
 // tested against files it did not write itself.
-struct PngSpec {
+struct PngRecipe {
     int width = 0;
     int height = 0;
     int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -34,11 +34,11 @@ inline void pngFixtureWrite(png_structp png, png_bytep data, png_size_t length) 
 inline void pngFixtureFlush(png_structp) {}
 }  // namespace detail
 
-// The file bytes, or an empty vector when libpng refuses the spec.
-inline std::vector<std::uint8_t> writePng(const PngSpec& spec) {
+// The file bytes, or an empty vector when libpng refuses the recipe.
+inline std::vector<std::uint8_t> writePng(const PngRecipe& recipe) {
     std::vector<std::uint8_t> out;
     std::vector<png_bytep> rowPointers;
-    for (const auto& row : spec.rows)
+    for (const auto& row : recipe.rows)
         rowPointers.push_back(const_cast<png_bytep>(row.data()));
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, detail::pngFixtureError, nullptr);
@@ -49,18 +49,18 @@ inline std::vector<std::uint8_t> writePng(const PngSpec& spec) {
         return out;
     }
     png_set_write_fn(png, &out, detail::pngFixtureWrite, detail::pngFixtureFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width),
-                 static_cast<png_uint_32>(spec.height), spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(recipe.width),
+                 static_cast<png_uint_32>(recipe.height), recipe.bitDepth, recipe.colorType,
+                 recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!recipe.palette.empty()) {
+        png_set_PLTE(png, info, recipe.palette.data(), static_cast<int>(recipe.palette.size()));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
-    } else if (spec.hasTransparentColor) {
-        png_set_tRNS(png, info, nullptr, 0, &spec.transparentColor);
+    if (!recipe.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, recipe.paletteAlpha.data(),
+                     static_cast<int>(recipe.paletteAlpha.size()), nullptr);
+    } else if (recipe.hasTransparentColor) {
+        png_set_tRNS(png, info, nullptr, 0, &recipe.transparentColor);
     }
     png_write_info(png, info);
     png_write_image(png, rowPointers.data());
