@@ -2,20 +2,13 @@
 # shell and of the JNI layer, and the integration tests that drive the real libtuvrina.so
 # from a real JVM through the Java stand-in.
 
-# What the game's tests share beyond the headers in support/ (the fixtures, the fake Java VM):
-# the one headless GL device of a test program.
-add_library(kiln_game_test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/SharedRenderDevice.cpp)
-target_compile_options(kiln_game_test_support PRIVATE ${KILN_WARNINGS})
-target_include_directories(kiln_game_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kiln_game_test_support PUBLIC kiln GTest::gtest)
-
 # C++ tests of the game's classes: one executable per folder under tests/Classes.
 file(GLOB kiln_game_test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/Classes/*)
 foreach(d ${kiln_game_test_dirs})
     if(IS_DIRECTORY ${d})
         get_filename_component(n ${d} NAME)
-        kiln_add_test_dir(Classes/${n} test_game_${n} tuvrina_game kiln_game_test_support)
+        kiln_add_test_dir(Classes/${n} test_game_${n} tuvrina_game kiln_test_support)
     endif()
 endforeach()
 

@@ -2,7 +2,7 @@
 
 // One headless GL device for the whole test program, made on first use (its renderer becomes
 // the current one, which render textures draw through) and destroyed after the last test, while
-// the texture machinery still exists. Built into the game tests' support library.
+// the texture machinery still exists. Built into the tests' support library.
 //
 //   void SetUp() override {
 //       SceneFixture::SetUp();

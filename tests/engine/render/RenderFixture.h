@@ -24,12 +24,11 @@
 #include "scene/Sprite.h"
 #include "storage/Image.h"
 #include "storage/Texture2D.h"
+#include "support/SharedRenderDevice.h"
 
 namespace kiln::test {
 
-// The process-wide headless device (made on first use; see RenderEnvironment.cpp).
-RenderDevice& sharedRenderDevice();
-
+// The drawing tests draw through the process-wide headless device, sharedRenderDevice().
 // 0xRRGGBBAA as four bytes, printed readably in failures.
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
