@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Generates the placeholder asset pack from manifest.py.
 
-    generate.py --out PACK_DIR [--contact-sheet PNG] [--jobs N] [--only NAME ...] [--force]
+    generate.py --out PACK_DIR [--contact-sheet PNG] [--tray-sheet PNG] [--jobs N]
+                [--only NAME ...] [--force]
     generate.py --list-outputs
 
 Every file is written to a temporary name and renamed, so a pack never holds a half-written
@@ -125,6 +126,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", help="pack directory")
     ap.add_argument("--contact-sheet", help="write the contact sheet of every image here")
+    ap.add_argument("--tray-sheet", help="write every scene's tray at its real size here")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     ap.add_argument("--only", nargs="+", help="make only these assets (no stamp, no cleanup)")
     ap.add_argument("--force", action="store_true", help="ignore the stamp")
@@ -152,7 +154,8 @@ def main():
     stamp = stamp_text()
     names = [a.name for a in manifest.ASSETS]
     expected = names + list(SIDE_FILES)
-    sheet_ok = not args.contact_sheet or os.path.exists(args.contact_sheet)
+    sheets = [p for p in (args.contact_sheet, args.tray_sheet) if p]
+    sheet_ok = all(os.path.exists(p) for p in sheets)
     if not args.force and sheet_ok and os.path.exists(stamp_path):
         with open(stamp_path) as f:
             current = f.read() == stamp
@@ -160,8 +163,8 @@ def main():
             now = time.time()
             for n in expected + [STAMP]:
                 os.utime(os.path.join(out_dir, n), (now, now))
-            if args.contact_sheet:
-                os.utime(args.contact_sheet, (now, now))
+            for p in sheets:
+                os.utime(p, (now, now))
             print(f"asset pack up to date: {out_dir}")
             return 0
 
@@ -175,6 +178,10 @@ def main():
     if args.contact_sheet:
         from kilnart.sheets import contact_sheet
         write_atomic(args.contact_sheet, contact_sheet(manifest.ASSETS, out_dir))
+    if args.tray_sheet:
+        from kilnart.sheets import tray_sheet
+        registry.set_manifest(manifest.BY_NAME)
+        write_atomic(args.tray_sheet, tray_sheet(manifest.ASSETS, out_dir))
     write_atomic(stamp_path, stamp.encode())
     print(f"asset pack: {len(names)} files in {out_dir} ({time.monotonic() - started:.1f} s)")
     return 0

@@ -62,7 +62,9 @@ def sound(name, seconds, recipe, **params):
 CHARS = (1, 2, 3, 4)
 
 # Common sizes.
-BG = (768, 1024)            # full-screen backgrounds: the design space itself
+BG = (768, 1024)            # full-screen pictures centred on the window (384, 512)
+BG_WIDE = (772, 1024)       # backgrounds the scenes centre at (386, 512): 772 wide still
+                            # covers the window's left edge (386 - 386 = 0)
 TRAY_BTN = (104, 104)       # tray slots are 120 apart (x 225, 345, 465, 584, 705): 16 between
                             # neighbours; 104 points is over 1 cm on a phone, a child's finger
 HINT = (170, 146)           # hint boards hang from (679, 293) with anchor (0.5, 1): 170 wide
@@ -74,10 +76,17 @@ PROBE = (10, 10)
 # ---------------------------------------------------------------------------------------------
 group("front end")
 
-png("splash_plomvek_portarit.png", *BG, "splash")
+# Text on pictures: (text, box, size) with the box in the image's pixels (left, top, right,
+# bottom, y down); the text is drawn centred in its box, and the sprites the scenes lay over
+# the picture keep clear of the box (the pack's checks compute that from the layout).
+png("splash_plomvek_portarit.png", *BG, "splash",
+    texts=(("Tuvrina", (188, 92, 580, 194), 88),))
 png("play_portrait.png", 240, 120, "play_portrait")     # at (398, 236) on the splash
-png("main_bg.png", *BG, "main_bg")
-png("title.png", 600, 250, "title")                       # drops to (377, 689); 77..677 wide
+png("main_bg.png", *BG_WIDE, "main_bg")             # at (386, 512)
+# Title: drops to (377, 689), x 77..677, y 564..814. The drill rocks at (169, 555) over its
+# lower left (up to x 334, y 659), so the small line stands right of it.
+png("title.png", 600, 250, "title",
+    texts=(("Tuvrina", (136, 52, 546, 150), 92), ("little mouth doctor", (262, 166, 588, 208), 28)))
 png("play.png", 190, 190, "play_round")                   # at (478, 175), pulses to 1.2:
                                                           # 228 tall, still above y 61
 for n in (1, 2):
@@ -87,7 +96,8 @@ for n in (1, 2):
 png("setting_soundon.png", 90, 90, "icon_sound", on=True)
 png("setting_soundoff.png", 90, 90, "icon_sound", on=False)
 png("setting_share.png", 90, 90, "icon_share")
-png("level_bg.png", *BG, "level_panel")                   # full-screen panel at (386, 512)
+# Full-screen panel at (386, 512); its heading stays above the Home button (650, 850).
+png("level_bg.png", *BG_WIDE, "level_panel", texts=(("Who is next?", (170, 38, 602, 102), 56),))
 png("levelhome.png", 110, 110, "icon_home")               # at (650, 850), pulses to 1.05
 # Patients at (218, 637), (527, 637), (235, 294), (533, 299): 309 apart across and 338 down,
 # so 240 x 280 boxes never overlap and every tap chooses exactly one patient.
@@ -97,7 +107,7 @@ for c in CHARS:
 # ---------------------------------------------------------------------------------------------
 group("patient rig")
 
-png("bg.png", *BG, "room_bg")
+png("bg.png", *BG_WIDE, "room_bg")                       # at (386, 512) or (384, 512)
 for c in CHARS:
     # Body and chair at (386, 508): the torso sits at the bottom of the screen (y 0..330) and
     # the chair's headrest behind the head; 1016 tall so the image reaches y 0 from its centre.
@@ -143,9 +153,10 @@ for c in CHARS:
 # Moustache at (384, 412) is drawn under the lips: its wings sweep out above the upper lip
 # beside the nose, so the image reaches up to y 522.
 png("mostache.png", 380, 220, "moustache")
-# Goggles at (389, 590) ring both eye whites (centres 284 and 472 across).
-png("goggles.png", 340, 150, "goggles", style="aviator")
-png("goggles4.png", 340, 150, "goggles", style="round")
+# Goggles at (389, 590) ring both eye whites (centres 284 and 472 across); 440 wide (x 169..609)
+# so that both temples reach back to the sides of the head (x 174..574).
+png("goggles.png", 440, 150, "goggles", style="aviator")
+png("goggles4.png", 440, 150, "goggles", style="round")
 
 # ---------------------------------------------------------------------------------------------
 group("tray and navigation")
@@ -194,11 +205,16 @@ for k, (w, h) in enumerate(CAVITIES):
     png(f"black{k + 1}.png", w, h, "cavity", seed=k)
 
 # Tongue: anchor (1, 0.71) at (410, 359), so 290 x 220 spans x 120..410, y 203..423. The
-# tongue's outline (kilnart.mouth.TONGUE) holds every target placed on it: forks' skins
-# (197, 324), (265, 265), (307, 387); germs (216, 308), (275, 394), (375, 412); pimples
-# (180, 270), (241, 242), (268, 313); stitches (253, 307); plaster (226, 311); and it leaves
-# the pain mark (222, 382) mostly uncovered.
+# tongue's soft outline (kilnart.mouth.TONGUE_SOFT) holds every target placed on it: the
+# forks' skins, germs, pimples, stitches and plaster below; and it leaves the pain mark
+# (222, 382) mostly uncovered.
 TONGUE = (290, 220)
+TONGUE_TARGETS = (("playarea_fork_skin.png", (197, 324)), ("playarea_fork_skin.png", (265, 265)),
+                  ("playarea_fork_skin.png", (307, 387)), ("playarea_blue_germs_1.png", (216, 308)),
+                  ("playarea_green_germs_1.png", (275, 394)),
+                  ("playarea_orange_germs_1.png", (375, 412)), ("pimple.png", (180, 270)),
+                  ("pimple.png", (241, 242)), ("pimple.png", (268, 313)),
+                  ("tanka1.png", (253, 307)), ("plaster1.png", (226, 311)))
 png("tongue.png", *TONGUE, "tongue")
 # Drink colours of bottles 1-7; the tongue images replace the tongue's texture only, so they
 # have the tongue's size.
@@ -308,7 +324,10 @@ for n in range(1, 6):
 # Bandage colour view.
 png("playarea_injury_complete_bg.png", *BG, "dim_backdrop")
 # Plate at the centre holds the colours at x 185..585, y 400 and 640.
-png("Bandages_Plate.png", 600, 420, "bandage_plate")
+# The plate (x 84..684, y 302..722) has a shelf under each row of colours and its label in
+# the band between the rows (y 429..611).
+png("Bandages_Plate.png", 600, 420, "bandage_plate",
+    texts=(("Pick a colour!", (138, 178, 462, 226), 40),))
 png("Bandages_Close.png", 90, 90, "icon_close")     # at (600, 835)
 
 # ---------------------------------------------------------------------------------------------
@@ -454,7 +473,9 @@ for n in range(14):
     png(f"Liquid{n}_Anim.png", 240, 200, "liquid", frame=n)
 png("Food_Btn.png", 120, 120, "food_button")       # (700, 415)
 png("PopUp_Bg.png", *BG, "dim_backdrop")
-png("PopUp.png", 620, 720, "popup_panel")          # (384, 512): holds the nine dishes
+# The food menu at (384, 512): 840 tall (y 92..932) holds the nine dishes (y 225..800 at
+# their 1.1 pulse) with the title band above them (y 832..908), left of the close button.
+png("PopUp.png", 620, 840, "popup_panel", texts=(("Yummy food!", (138, 30, 482, 94), 44),))
 png("PopUpClose.png", 90, 90, "icon_close")        # (660, 860), the panel's corner
 # Dishes at x 200, 384, 568 (184 apart), y 300..725 (175 apart or more): 150 x 150.
 FOODS = ("chili", "pizza", "burger", "icecream", "donut", "apple", "carrot", "cake",

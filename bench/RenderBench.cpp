@@ -337,6 +337,13 @@ public:
         m_device->context()->gl().Finish();
     }
     void floorFrame() { m_floor->frame(); }
+    // Frames before a measurement: every texture uploaded, the driver's caches filled and
+    // nothing left queued, so the first measured frame is like the others.
+    void warmUp() {
+        handBackToEngine();
+        for (int frame = 0; frame < 10; ++frame)
+            engineFrame();
+    }
     // After the floor's raw calls the renderer must set its GL state again.
     void handBackToEngine() { m_device->glRenderer()->invalidateStateCache(); }
     FrameStats engineStats() const { return m_device->renderer().lastFrameStats(); }
@@ -425,7 +432,7 @@ void BM_EngineFrame(benchmark::State& state) {
         state.SkipWithError(stage.failure().c_str());
         return;
     }
-    stage.handBackToEngine();
+    stage.warmUp();
     std::vector<double> times;
     double drawCalls = 0, quads = 0, binds = 0;
     for (auto _ : state) {
@@ -441,7 +448,7 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["quads"] = quads / frames;
     state.counters["texture_binds"] = binds / frames;
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_FloorFrame(benchmark::State& state) {
     Stage& stage = Stage::get();
@@ -466,6 +473,7 @@ void BM_SideBySide(benchmark::State& state) {
         state.SkipWithError(stage.failure().c_str());
         return;
     }
+    stage.warmUp();
     std::vector<double> engine, floor;
     for (auto _ : state) {
         stage.handBackToEngine();

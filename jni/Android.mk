@@ -16,102 +16,114 @@ LOCAL_MODULE := tuvrina
 LOCAL_MODULE_FILENAME := libtuvrina
 
 LOCAL_SRC_FILES := \
-    ../Classes/AndroidJNI.cpp \
-    ../Classes/BandAidGlobalView.cpp \
-    ../Classes/FrontEndScreen.cpp \
-    ../Classes/GameApplication.cpp \
-    ../Classes/Globals.cpp \
-    ../Classes/GoogleAnalytics.cpp \
-    ../Classes/HelloWorld.cpp \
-    ../Classes/Level_Screen.cpp \
-    ../Classes/MenuPanel.cpp \
-    ../Classes/MenuTouchDown.cpp \
-    ../Classes/PatientScene.cpp \
-    ../Classes/QELAction.cpp \
-    ../Classes/QELActionEffects.cpp \
-    ../Classes/QELActionInterval.cpp \
-    ../Classes/QELArray.cpp \
-    ../Classes/QELBeganMenu.cpp \
-    ../Classes/QELButton.cpp \
-    ../Classes/QELButtonImage.cpp \
-    ../Classes/QELCallFunc.cpp \
-    ../Classes/QELCallFuncN.cpp \
-    ../Classes/QELCallFuncND.cpp \
-    ../Classes/QELCallFuncO.cpp \
-    ../Classes/QELDelayTime.cpp \
-    ../Classes/QELEaseBackIn.cpp \
-    ../Classes/QELEaseBackInOut.cpp \
-    ../Classes/QELEaseBackOut.cpp \
-    ../Classes/QELEaseBounce.cpp \
-    ../Classes/QELEaseBounceIn.cpp \
-    ../Classes/QELEaseBounceInOut.cpp \
-    ../Classes/QELEaseBounceOut.cpp \
-    ../Classes/QELEaseElastic.cpp \
-    ../Classes/QELEaseElasticIn.cpp \
-    ../Classes/QELEaseElasticInOut.cpp \
-    ../Classes/QELEaseElasticOut.cpp \
-    ../Classes/QELEaseIn.cpp \
-    ../Classes/QELEaseInOut.cpp \
-    ../Classes/QELEaseOut.cpp \
-    ../Classes/QELFadeIn.cpp \
-    ../Classes/QELFadeOut.cpp \
-    ../Classes/QELFadeOutBLTiles.cpp \
-    ../Classes/QELFadeOutDownTiles.cpp \
-    ../Classes/QELFadeOutTRTiles.cpp \
-    ../Classes/QELFadeOutUpTiles.cpp \
-    ../Classes/QELFadeTo.cpp \
-    ../Classes/QELFlipX3D.cpp \
-    ../Classes/QELFlipY3D.cpp \
-    ../Classes/QELFrameAnimation.cpp \
-    ../Classes/QELHide.cpp \
-    ../Classes/QELImage.cpp \
-    ../Classes/QELJumpBy.cpp \
-    ../Classes/QELJumpTiles3D.cpp \
-    ../Classes/QELJumpTo.cpp \
-    ../Classes/QELLayer.cpp \
-    ../Classes/QELLens3D.cpp \
-    ../Classes/QELLiquid.cpp \
-    ../Classes/QELMemoryManagement.cpp \
-    ../Classes/QELMenuPanel.cpp \
-    ../Classes/QELMoveBy.cpp \
-    ../Classes/QELMoveMenu.cpp \
-    ../Classes/QELMoveTo.cpp \
-    ../Classes/QELNavigation.cpp \
-    ../Classes/QELParticle.cpp \
-    ../Classes/QELRepeat.cpp \
-    ../Classes/QELRepeatForever.cpp \
-    ../Classes/QELRipple3D.cpp \
-    ../Classes/QELRotateBy.cpp \
-    ../Classes/QELRotateTo.cpp \
-    ../Classes/QELScaleBy.cpp \
-    ../Classes/QELScaleTo.cpp \
-    ../Classes/QELSequence.cpp \
-    ../Classes/QELShaky3D.cpp \
-    ../Classes/QELShakyTiles3D.cpp \
-    ../Classes/QELShatteredTiles3D.cpp \
-    ../Classes/QELShow.cpp \
-    ../Classes/QELShuffleTiles.cpp \
-    ../Classes/QELSpawn.cpp \
-    ../Classes/QELSplitCols.cpp \
-    ../Classes/QELSplitRows.cpp \
-    ../Classes/QELString.cpp \
-    ../Classes/QELTimer.cpp \
-    ../Classes/QELTurnOffTiles.cpp \
-    ../Classes/QELTwirl.cpp \
-    ../Classes/QELWaves.cpp \
-    ../Classes/QELWaves3D.cpp \
-    ../Classes/QELWavesTiles3D.cpp \
-    ../Classes/SplashActivity.cpp \
-    ../Classes/SpriteMask.cpp \
-    ../Classes/StandInArt.cpp \
-    ../Classes/Teeth_View.cpp \
-    ../Classes/Tongue_Cleaner_View.cpp \
-    ../Classes/Tongue_Treatment.cpp \
-    ../Classes/Tongue_View.cpp \
-    ../Classes/ToungeDoctorPhase5.cpp \
-    ../Classes/ToungeDoctorPhase6.cpp \
-    ../Classes/XTLayer.cpp \
-    ../Classes/demoClass.cpp \
+    ../Classes/app/AndroidJNI.cpp \
+    ../Classes/app/GameApplication.cpp \
+    ../Classes/app/Globals.cpp \
+    ../Classes/app/GoogleAnalytics.cpp \
+    ../Classes/app/QELNavigation.cpp \
+    ../Classes/app/SceneFlow.cpp \
+    ../Classes/app/demoClass.cpp \
+    ../Classes/patient/DesignSpace.cpp \
+    ../Classes/patient/HintBoard.cpp \
+    ../Classes/patient/PatientNavigation.cpp \
+    ../Classes/patient/PatientRig.cpp \
+    ../Classes/patient/PatientScene.cpp \
+    ../Classes/patient/ToolHands.cpp \
+    ../Classes/patient/ToolLoops.cpp \
+    ../Classes/patient/ToolTray.cpp \
+    ../Classes/scenes/BandAidGlobalView.cpp \
+    ../Classes/scenes/FrontEndScreen.cpp \
+    ../Classes/scenes/HelloWorld.cpp \
+    ../Classes/scenes/Level_Screen.cpp \
+    ../Classes/scenes/Phase5Bag.cpp \
+    ../Classes/scenes/PlasterBoard.cpp \
+    ../Classes/scenes/SplashActivity.cpp \
+    ../Classes/scenes/SpotlightJoystick.cpp \
+    ../Classes/scenes/Teeth_View.cpp \
+    ../Classes/scenes/TongueForks.cpp \
+    ../Classes/scenes/Tongue_Cleaner_View.cpp \
+    ../Classes/scenes/Tongue_Treatment.cpp \
+    ../Classes/scenes/Tongue_View.cpp \
+    ../Classes/scenes/ToungeDoctorPhase5.cpp \
+    ../Classes/scenes/ToungeDoctorPhase6.cpp \
+    ../Classes/toolkit/MenuPanel.cpp \
+    ../Classes/toolkit/MenuTouchDown.cpp \
+    ../Classes/toolkit/QELAction.cpp \
+    ../Classes/toolkit/QELActionEffects.cpp \
+    ../Classes/toolkit/QELActionInterval.cpp \
+    ../Classes/toolkit/QELArray.cpp \
+    ../Classes/toolkit/QELBeganMenu.cpp \
+    ../Classes/toolkit/QELButton.cpp \
+    ../Classes/toolkit/QELButtonImage.cpp \
+    ../Classes/toolkit/QELCallFunc.cpp \
+    ../Classes/toolkit/QELCallFuncN.cpp \
+    ../Classes/toolkit/QELCallFuncND.cpp \
+    ../Classes/toolkit/QELCallFuncO.cpp \
+    ../Classes/toolkit/QELDelayTime.cpp \
+    ../Classes/toolkit/QELEaseBackIn.cpp \
+    ../Classes/toolkit/QELEaseBackInOut.cpp \
+    ../Classes/toolkit/QELEaseBackOut.cpp \
+    ../Classes/toolkit/QELEaseBounce.cpp \
+    ../Classes/toolkit/QELEaseBounceIn.cpp \
+    ../Classes/toolkit/QELEaseBounceInOut.cpp \
+    ../Classes/toolkit/QELEaseBounceOut.cpp \
+    ../Classes/toolkit/QELEaseElastic.cpp \
+    ../Classes/toolkit/QELEaseElasticIn.cpp \
+    ../Classes/toolkit/QELEaseElasticInOut.cpp \
+    ../Classes/toolkit/QELEaseElasticOut.cpp \
+    ../Classes/toolkit/QELEaseIn.cpp \
+    ../Classes/toolkit/QELEaseInOut.cpp \
+    ../Classes/toolkit/QELEaseOut.cpp \
+    ../Classes/toolkit/QELFadeIn.cpp \
+    ../Classes/toolkit/QELFadeOut.cpp \
+    ../Classes/toolkit/QELFadeOutBLTiles.cpp \
+    ../Classes/toolkit/QELFadeOutDownTiles.cpp \
+    ../Classes/toolkit/QELFadeOutTRTiles.cpp \
+    ../Classes/toolkit/QELFadeOutUpTiles.cpp \
+    ../Classes/toolkit/QELFadeTo.cpp \
+    ../Classes/toolkit/QELFlipX3D.cpp \
+    ../Classes/toolkit/QELFlipY3D.cpp \
+    ../Classes/toolkit/QELFrameAnimation.cpp \
+    ../Classes/toolkit/QELHide.cpp \
+    ../Classes/toolkit/QELImage.cpp \
+    ../Classes/toolkit/QELJumpBy.cpp \
+    ../Classes/toolkit/QELJumpTiles3D.cpp \
+    ../Classes/toolkit/QELJumpTo.cpp \
+    ../Classes/toolkit/QELLayer.cpp \
+    ../Classes/toolkit/QELLens3D.cpp \
+    ../Classes/toolkit/QELLiquid.cpp \
+    ../Classes/toolkit/QELMemoryManagement.cpp \
+    ../Classes/toolkit/QELMenuPanel.cpp \
+    ../Classes/toolkit/QELMoveBy.cpp \
+    ../Classes/toolkit/QELMoveMenu.cpp \
+    ../Classes/toolkit/QELMoveTo.cpp \
+    ../Classes/toolkit/QELParticle.cpp \
+    ../Classes/toolkit/QELRepeat.cpp \
+    ../Classes/toolkit/QELRepeatForever.cpp \
+    ../Classes/toolkit/QELRipple3D.cpp \
+    ../Classes/toolkit/QELRotateBy.cpp \
+    ../Classes/toolkit/QELRotateTo.cpp \
+    ../Classes/toolkit/QELScaleBy.cpp \
+    ../Classes/toolkit/QELScaleTo.cpp \
+    ../Classes/toolkit/QELSequence.cpp \
+    ../Classes/toolkit/QELShaky3D.cpp \
+    ../Classes/toolkit/QELShakyTiles3D.cpp \
+    ../Classes/toolkit/QELShatteredTiles3D.cpp \
+    ../Classes/toolkit/QELShow.cpp \
+    ../Classes/toolkit/QELShuffleTiles.cpp \
+    ../Classes/toolkit/QELSpawn.cpp \
+    ../Classes/toolkit/QELSplitCols.cpp \
+    ../Classes/toolkit/QELSplitRows.cpp \
+    ../Classes/toolkit/QELString.cpp \
+    ../Classes/toolkit/QELTimer.cpp \
+    ../Classes/toolkit/QELTurnOffTiles.cpp \
+    ../Classes/toolkit/QELTwirl.cpp \
+    ../Classes/toolkit/QELWaves.cpp \
+    ../Classes/toolkit/QELWaves3D.cpp \
+    ../Classes/toolkit/QELWavesTiles3D.cpp \
+    ../Classes/toolkit/SpriteMask.cpp \
+    ../Classes/toolkit/StandInArt.cpp \
+    ../Classes/toolkit/XTLayer.cpp \
     ../engine/actions/Action.cpp \
     ../engine/actions/ActionManager.cpp \
     ../engine/actions/Animate.cpp \
@@ -120,7 +132,6 @@ LOCAL_SRC_FILES := \
     ../engine/actions/Easing.cpp \
     ../engine/actions/Fade.cpp \
     ../engine/actions/GridAction.cpp \
-    ../engine/actions/GridBase.cpp \
     ../engine/actions/GridEffects.cpp \
     ../engine/actions/Move.cpp \
     ../engine/actions/Repeat.cpp \
@@ -130,10 +141,14 @@ LOCAL_SRC_FILES := \
     ../engine/actions/TileEffects.cpp \
     ../engine/actions/Visibility.cpp \
     ../engine/audio/AudioEngine.cpp \
+    ../engine/audio/MixingAudioBackend.cpp \
     ../engine/audio/RecordingAudioBackend.cpp \
+    ../engine/audio/SoundFiles.cpp \
+    ../engine/audio/SoundMixer.cpp \
     ../engine/base/Array.cpp \
     ../engine/base/AutoreleasePool.cpp \
     ../engine/base/Base64.cpp \
+    ../engine/base/FloatChars.cpp \
     ../engine/base/Log.cpp \
     ../engine/base/NotificationCenter.cpp \
     ../engine/base/Random.cpp \
@@ -152,16 +167,18 @@ LOCAL_SRC_FILES := \
     ../engine/platform/RendererNatives.cpp \
     ../engine/platform/SurfaceRenderer.cpp \
     ../engine/platform/TextUtf16.cpp \
+    ../engine/render/AtlasPacker.cpp \
     ../engine/render/DynamicLibrary.cpp \
     ../engine/render/GLApi.cpp \
     ../engine/render/GLContext.cpp \
     ../engine/render/GLRenderer.cpp \
+    ../engine/render/GridBase.cpp \
     ../engine/render/HeadlessGLContext.cpp \
     ../engine/render/NullRenderer.cpp \
+    ../engine/render/QuadGeometry.cpp \
     ../engine/render/RenderDevice.cpp \
     ../engine/render/RenderTargetPool.cpp \
     ../engine/render/Renderer.cpp \
-    ../engine/render/TransitionDrawer.cpp \
     ../engine/scene/Layer.cpp \
     ../engine/scene/LayerColor.cpp \
     ../engine/scene/Menu.cpp \
@@ -173,6 +190,7 @@ LOCAL_SRC_FILES := \
     ../engine/scene/Scene.cpp \
     ../engine/scene/Sprite.cpp \
     ../engine/scene/Transition.cpp \
+    ../engine/scene/TransitionKinds.cpp \
     ../engine/scheduler/Scheduler.cpp \
     ../engine/storage/FileUtils.cpp \
     ../engine/storage/Image.cpp \
@@ -188,7 +206,10 @@ LOCAL_SRC_FILES := \
 
 LOCAL_C_INCLUDES := \
     $(LOCAL_PATH) \
-    $(LOCAL_PATH)/../Classes \
+    $(LOCAL_PATH)/../Classes/app \
+    $(LOCAL_PATH)/../Classes/toolkit \
+    $(LOCAL_PATH)/../Classes/patient \
+    $(LOCAL_PATH)/../Classes/scenes \
     $(LOCAL_PATH)/../engine
 
 # The analytics tracking identifier is a setting of the app; release builds pass the real

@@ -8,7 +8,8 @@ file(GLOB kiln_game_test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS
 foreach(d ${kiln_game_test_dirs})
     if(IS_DIRECTORY ${d})
         get_filename_component(n ${d} NAME)
-        kiln_add_test_dir(Classes/${n} test_game_${n} tuvrina_game kiln_test_support)
+        kiln_add_test_dir(Classes/${n} test_game_${n} tuvrina_game kiln_test_support
+                          tuvrina_fake_jvm)
     endif()
 endforeach()
 
@@ -48,7 +49,12 @@ list(JOIN kiln_cp_bare ":" kiln_cp_bare)
 # JVM (it uses it for null checks and safepoints) and cannot be leak-checked.
 set(kiln_jvm_env "")
 if(KILN_SANITIZE)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        set(kiln_asan_runtime libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so)
+    else()
+        set(kiln_asan_runtime libasan.so)
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${kiln_asan_runtime}
                     OUTPUT_VARIABLE kiln_libasan OUTPUT_STRIP_TRAILING_WHITESPACE)
     list(APPEND kiln_jvm_env
          "LD_PRELOAD=${kiln_libasan}"

@@ -40,6 +40,12 @@ void drawNumber(kiln::Image& image, int x, int y, int number, int scale) {
     }
 }
 
+// The height of `image` shrunk to `width` at its own aspect (at least 1).
+int thumbHeight(const kiln::Image& image, int width) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(width) * image.height() /
+                                                    image.width())));
+}
+
 }  // namespace
 
 kiln::Image ContactSheet::scaleDown(const kiln::Image& source, int width, int height) {
@@ -80,9 +86,7 @@ kiln::Image ContactSheet::compose(const std::vector<kiln::Image>& images, const 
     int cellHeight = 1;
     for (const kiln::Image& image : images) {
         if (!image.empty())
-            cellHeight = std::max(
-                cellHeight, static_cast<int>(std::lround(static_cast<double>(layout.thumbWidth) *
-                                                         image.height() / image.width())));
+            cellHeight = std::max(cellHeight, thumbHeight(image, layout.thumbWidth));
     }
     const int count = static_cast<int>(images.size());
     const int columns = std::min(layout.columns, count);
@@ -95,9 +99,8 @@ kiln::Image ContactSheet::compose(const std::vector<kiln::Image>& images, const 
         const int y = layout.gap + (k / columns) * (cellHeight + layout.gap);
         const kiln::Image& image = images[static_cast<std::size_t>(k)];
         if (!image.empty()) {
-            const int h = static_cast<int>(std::lround(static_cast<double>(layout.thumbWidth) *
-                                                       image.height() / image.width()));
-            const kiln::Image thumb = scaleDown(image, layout.thumbWidth, std::max(1, h));
+            const kiln::Image thumb =
+                scaleDown(image, layout.thumbWidth, thumbHeight(image, layout.thumbWidth));
             for (int j = 0; j < thumb.height(); ++j)
                 for (int i = 0; i < thumb.width(); ++i) {
                     // Shots are opaque; anything transparent shows the sheet's background.
@@ -111,19 +114,25 @@ kiln::Image ContactSheet::compose(const std::vector<kiln::Image>& images, const 
 }
 
 bool ContactSheet::write(const std::vector<std::string>& files, const std::string& output) {
+    // Each shot is shrunk to its thumbnail as soon as it is read, so only one full-size shot
+    // is held at a time (composing the thumbnails gives the same sheet: they are already at
+    // the cell's width).
+    const Layout layout;
     std::vector<kiln::Image> images;
     bool any = false;
     for (const std::string& file : files) {
         kiln::Image image;
-        if (image.loadFile(file))
+        if (image.loadFile(file) && !image.empty()) {
             any = true;
+            image = scaleDown(image, layout.thumbWidth, thumbHeight(image, layout.thumbWidth));
+        }
         images.push_back(std::move(image));
     }
     if (!any) {
         kiln::logError("Contact sheet: none of the %zu shots could be read", files.size());
         return false;
     }
-    return compose(images).savePng(output);
+    return compose(images, layout).savePng(output);
 }
 
 }  // namespace tuvrina::player

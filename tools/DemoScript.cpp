@@ -1,5 +1,6 @@
 #include "DemoScript.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -272,10 +273,25 @@ shot 37-feeding.png
     return m.str();
 }
 
+// Where each patient sits on the selection screen, and how the shots name it.
+constexpr Point kPatients[kPatientCount] = {{218, 637}, {527, 637}, {235, 294}, {533, 299}};
+constexpr const char* kPatientNames[kPatientCount] = {"one", "two", "three", "four"};
+
+// A patient is chosen: the teeth open 1 s after the choice.
+DemoStage choosePatient(int patient, const std::string& play, const std::string& shot) {
+    const Point& p = kPatients[patient - 1];
+    Moves m;
+    m.text(play.c_str());
+    m.text("# A patient is chosen: a celebration; the teeth open 1 s later.\n");
+    m.line("tap", p.x, p.y);
+    m.line("wait 0.4").line(("shot " + shot).c_str());
+    return {"Level_Screen", m.str(), "wait 0.8\n"};
+}
+
 }  // namespace
 
-const std::vector<DemoStage>& demoStages() {
-    static const std::vector<DemoStage> stages = {
+std::vector<DemoStage> demoStages(int patient) {
+    std::vector<DemoStage> stages = {
         {"SplashActivity", R"(# The splash waits for a finger lifted on the play image.
 wait 0.5
 shot 01-splash.png
@@ -305,7 +321,8 @@ shot 04-title-shared.png
          R"(tap 478 175               # Play: a wobble, the selection opens 0.5 s later
 wait 0.7
 )"},
-        {"Level_Screen", R"(# The panel slides down; patients and Home arrive from 2.5 s.
+    };
+    const std::string firstVisit = R"(# The panel slides down; patients and Home arrive from 2.5 s.
 expect-scene Level_Screen
 wait 4.8
 shot 05-selection.png
@@ -314,15 +331,26 @@ wait 0.6
 shot 06-selection-squeezed.png
 java ScaleMyView 100
 wait 0.6
-tap 533 299               # the fourth patient: a celebration
-wait 0.4
-shot 07-patient-four.png
-tap 218 637               # then the first after all: the sparkle too; the teeth open
-wait 0.4                  # 1 s after the first choice
-shot 08-patient-one.png
-)",
-         R"(wait 0.8
-)"},
+)";
+    // The whole game is played with one patient (the first, unless one is asked for); without
+    // a choice, each of the other three is chosen first and shown in the teeth scene, then
+    // Back leads to the selection again (its patients are in place 3.5 s after it opens).
+    const int treated = patient >= 1 && patient <= kPatientCount ? patient : 1;
+    std::string visit = firstVisit;
+    char shot[64];
+    for (int other = 2; patient == 0 && other <= kPatientCount; ++other) {
+        const char* name = kPatientNames[other - 1];
+        std::snprintf(shot, sizeof shot, "07%c-patient-%s.png", 'a' + 2 * (other - 2), name);
+        stages.push_back(choosePatient(other, visit, shot));
+        std::snprintf(shot, sizeof shot, "07%c-teeth-patient-%s.png", 'b' + 2 * (other - 2), name);
+        stages.push_back({"Teeth_View",
+                          "expect-scene Teeth_View\nwait 1.6\nshot " + std::string(shot) + "\n",
+                          "back                      # back to the patients\nwait 0.3\n"});
+        visit = "expect-scene Level_Screen\nwait 3.6\n";
+    }
+    std::snprintf(shot, sizeof shot, "08-patient-%s.png", kPatientNames[treated - 1]);
+    stages.push_back(choosePatient(treated, visit, shot));
+    const std::vector<DemoStage> game = {
         {"Teeth_View", teethPlay(), R"(tap 696 390              # Next: the tongue injuries
 wait 0.3
 )"},
@@ -343,14 +371,20 @@ wait 0.3
 wait 0.3
 )"},
     };
+    stages.insert(stages.end(), game.begin(), game.end());
     return stages;
 }
 
-std::string demoScript() {
+std::string demoScript(int patient, std::vector<DemoStageStart>* starts) {
     std::string script =
         "# The player's built-in demo: from the splash to the last scene that exists.\n"
         "seed 1\n";
-    for (const DemoStage& stage : demoStages()) {
+    const auto lineCount = [&script] {
+        return static_cast<int>(std::count(script.begin(), script.end(), '\n'));
+    };
+    for (const DemoStage& stage : demoStages(patient)) {
+        if (starts)
+            starts->push_back({stage.scene, lineCount() + 1});
         script += stage.play;
         if (stage.scene == kDemoLastScene)
             break;

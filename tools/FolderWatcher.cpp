@@ -1,9 +1,9 @@
 #include "FolderWatcher.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 namespace tuvrina::player {
 
@@ -34,29 +34,43 @@ bool FolderWatcher::foldersChanged() const {
     return false;
 }
 
+// Walks the folder with the C library's directory calls rather than std::filesystem, whose
+// code would be most of what the browser build's wasm spends on files. Folders that cannot be
+// read are passed over; links are not followed.
 std::map<std::string, FolderWatcher::Stamp> FolderWatcher::scan() {
-    namespace fs = std::filesystem;
     std::map<std::string, Stamp> found;
     m_folders.clear();
     m_folders[m_folder] = folderTime(m_folder);
-    std::error_code error;
-    fs::recursive_directory_iterator it(m_folder, fs::directory_options::skip_permission_denied,
-                                        error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        struct stat info {};
-        if (::lstat(it->path().c_str(), &info) != 0)
+    // Folders still to read: path on disk and path relative to m_folder ("" for itself).
+    std::vector<std::pair<std::string, std::string>> pending{{m_folder, ""}};
+    while (!pending.empty()) {
+        const auto [folder, relative] = pending.back();
+        pending.pop_back();
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+        if (!dir)
             continue;
-        if (S_ISDIR(info.st_mode)) {
-            m_folders[it->path().string()] = nanoseconds(info.st_mtim);
-            continue;
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "/" + name;
+            const std::string inside = relative.empty() ? name : relative + "/" + name;
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) != 0)
+                continue;
+            if (S_ISDIR(info.st_mode)) {
+                m_folders[path] = nanoseconds(info.st_mtim);
+                pending.emplace_back(path, inside);
+                continue;
+            }
+            if (!S_ISREG(info.st_mode))
+                continue;
+            Stamp stamp;
+            stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+            stamp.size = static_cast<std::uint64_t>(info.st_size);
+            stamp.modifiedNanoseconds = nanoseconds(info.st_mtim);
+            found.emplace(inside, stamp);
         }
-        if (!S_ISREG(info.st_mode))
-            continue;
-        Stamp stamp;
-        stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-        stamp.size = static_cast<std::uint64_t>(info.st_size);
-        stamp.modifiedNanoseconds = nanoseconds(info.st_mtim);
-        found.emplace(fs::relative(it->path(), m_folder, error).generic_string(), stamp);
     }
     return found;
 }

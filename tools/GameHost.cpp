@@ -2,7 +2,7 @@
 
 #include <jni.h>
 
-#include <filesystem>
+#include <chrono>
 #include <system_error>
 #include <vector>
 
@@ -101,9 +101,11 @@ bool GameHost::start(std::unique_ptr<kiln::RenderDevice> device) {
     }
     m_started = true;
     m_device = std::move(device);
+    // The host shows each frame itself, after what it draws over it.
+    if (kiln::GLRenderer* renderer = m_device ? m_device->glRenderer() : nullptr)
+        renderer->setPresentsFrames(false);
 
-    std::error_code error;
-    std::filesystem::create_directories(m_options.writableFolder, error);
+    kiln::FileUtils::makeFolders(m_options.writableFolder);
     kiln::FileUtils* files = kiln::FileUtils::getInstance();
     files->setResourceRoot(m_options.resourceRoot);
     files->setWritablePath(m_options.writableFolder);
@@ -149,24 +151,40 @@ bool GameHost::start(std::unique_ptr<kiln::RenderDevice> device) {
     return app && app->hasLaunched();
 }
 
+template <class Step>
+void GameHost::timedFrame(Step step) {
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    const Clock::time_point start = Clock::now();
+    step();
+    const Clock::time_point drawn = Clock::now();
+    present();
+    m_engineMilliseconds = milliseconds(start, drawn);
+    m_frameMilliseconds = milliseconds(start, Clock::now());
+    ++m_frames;
+    if (m_afterFrame)
+        m_afterFrame();
+}
+
 void GameHost::stepFixedFrame() {
+    if (m_options.beforeFixedStep)
+        m_options.beforeFixedStep();
     ++m_fixedSteps;
     // The Java side stops the renderer while the app is in the background: no frames.
-    if (!m_background) {
-        kiln::Director::getInstance()->stepFrame(kStep);
-        present();
-        ++m_frames;
-    }
+    if (!m_background)
+        timedFrame([] { kiln::Director::getInstance()->stepFrame(kStep); });
     observe();
 }
 
 void GameHost::stepRealTimeFrame() {
     if (!m_background) {
-        kiln::Director* director = kiln::Director::getInstance();
-        director->mainLoop();
-        m_measuredTime += static_cast<double>(director->getDeltaTime());
-        present();
-        ++m_frames;
+        timedFrame([this] {
+            kiln::Director* director = kiln::Director::getInstance();
+            director->mainLoop();
+            m_measuredTime += static_cast<double>(director->getDeltaTime());
+        });
     }
     observe();
 }
@@ -189,6 +207,14 @@ void GameHost::touch(Phase phase, int id, kiln::Vec2 viewPixel) {
     const int ids[] = {id};
     const float xs[] = {viewPixel.x};
     const float ys[] = {viewPixel.y};
+    if (m_trace.enabled()) {
+        static constexpr const char* kPhaseNames[] = {"down", "move", "up", "cancel"};
+        m_trace.write(m_trace.event("touch")
+                          .add("phase", kPhaseNames[static_cast<int>(phase)])
+                          .add("id", id)
+                          .add("x", viewPixel.x)
+                          .add("y", viewPixel.y));
+    }
     switch (phase) {
         case Phase::Down:
             kiln::RendererNatives::touchesBegin(id, viewPixel.x, viewPixel.y);
@@ -305,15 +331,17 @@ void GameHost::watchScene() {
         m_trace.write(m_trace.event("scene").add("name", sceneClassOf(scene)));
 }
 
-void GameHost::collectParticles(const kiln::Node& node, std::set<const kiln::Node*>& out) const {
+void GameHost::collectParticles(const kiln::Node& node, std::vector<const kiln::Node*>& out) const {
     if (dynamic_cast<const kiln::ParticleSystem*>(&node))
-        out.insert(&node);
+        out.push_back(&node);
     for (const kiln::Node* child : node.getChildren())
         collectParticles(*child, out);
 }
 
+// New systems are reported in the order of the node tree, so systems created in the same
+// frame always print in the same order (not in the order of their addresses).
 void GameHost::watchParticles() {
-    std::set<const kiln::Node*> now;
+    std::vector<const kiln::Node*> now;
     if (const kiln::Scene* scene = runningScene())
         collectParticles(*scene, now);
     for (const kiln::Node* node : now) {
@@ -324,7 +352,7 @@ void GameHost::watchParticles() {
                           .add("x", node->getPositionX())
                           .add("y", node->getPositionY()));
     }
-    m_particles = std::move(now);
+    m_particles = std::set<const kiln::Node*>(now.begin(), now.end());
 }
 
 void GameHost::watchFiles() {

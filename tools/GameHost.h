@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FolderWatcher.h"
 #include "JavaStandIn.h"
@@ -38,6 +39,9 @@ public:
         std::string resourceRoot;                   // the asset pack
         std::string writableFolder;                 // the app's files folder; created when missing
         std::unique_ptr<kiln::AudioBackend> audio;  // what plays the sound; null: silent
+        // Called at the start of every fixed step, before the frame: a recording of the sound
+        // takes the step's 1/60 s of mix here, so sounds start where their events are traced.
+        std::function<void()> beforeFixedStep;
     };
 
     // `trace` may be disabled; it must outlive the host.
@@ -90,6 +94,12 @@ public:
     void observe();
     // Called after each frame is drawn and before it is shown (overlays, screenshots).
     void setBeforePresent(std::function<void()> hook) { m_beforePresent = std::move(hook); }
+    // Called after each frame is shown (finished, for headless GL).
+    void setAfterFrame(std::function<void()> hook) { m_afterFrame = std::move(hook); }
+    // Wall time of the last frame in milliseconds: the engine's part (the director's update
+    // and drawing, up to the GL commands sent) and the whole frame, shown and finished.
+    double lastEngineMilliseconds() const { return m_engineMilliseconds; }
+    double lastFrameMilliseconds() const { return m_frameMilliseconds; }
 
 private:
     void installLogListener();
@@ -98,12 +108,17 @@ private:
     void watchFiles();
     void bridgeCall(const std::string& className, const std::string& method,
                     const std::vector<std::string>& args, bool found);
-    void collectParticles(const kiln::Node& node, std::set<const kiln::Node*>& out) const;
+    void collectParticles(const kiln::Node& node, std::vector<const kiln::Node*>& out) const;
 
     void present();
+    template <class Step>
+    void timedFrame(Step step);
 
     Options m_options;
     std::function<void()> m_beforePresent;
+    std::function<void()> m_afterFrame;
+    double m_engineMilliseconds = 0.0;
+    double m_frameMilliseconds = 0.0;
     const Trace& m_trace;
     JavaStandIn m_java;
     std::unique_ptr<kiln::RenderDevice> m_device;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -97,6 +98,8 @@ struct JavaStandIn::State {
     std::vector<std::unique_ptr<Method>> methods;
     std::shared_ptr<Object> pending;
     CallObserver observer;
+    AnyBody anyStaticMethod;
+    std::set<std::string> absentClasses;
 
     jobject makeRef(std::shared_ptr<Object> object, bool global) {
         if (!object)
@@ -189,6 +192,10 @@ jclass JNICALL jniFindClass(JNIEnv*, const char* name) {
         S().raise("java/lang/NullPointerException", "FindClass(null)");
         return nullptr;
     }
+    if (S().absentClasses.count(name)) {
+        S().raise("java/lang/NoClassDefFoundError", name);
+        return nullptr;
+    }
     return static_cast<jclass>(S().makeRef(S().classObject(name), false));
 }
 
@@ -245,6 +252,20 @@ jmethodID lookUp(jclass cls, const char* name, const char* sig, bool isStatic) {
         for (const auto& m : S().methods) {
             if (m->className == className && m->name == method && m->signature == signature)
                 return reinterpret_cast<jmethodID>(m.get());
+        }
+        if (S().anyStaticMethod && !className.empty()) {
+            auto found = std::make_unique<Method>();
+            if (parseSignature(signature, found->arguments, found->result)) {
+                found->className = className;
+                found->name = method;
+                found->signature = signature;
+                found->body = [any = S().anyStaticMethod, className, method,
+                               signature](const std::vector<JavaStandIn::Argument>& args) {
+                    return any(className, method, signature, args);
+                };
+                S().methods.push_back(std::move(found));
+                return reinterpret_cast<jmethodID>(S().methods.back().get());
+            }
         }
     }
     // The call the library wanted to make does not exist on this Java side.
@@ -303,7 +324,8 @@ std::vector<JavaStandIn::Argument> readArguments(const Method& method, const jva
         if (arg.kind == 'L') {
             Object* object = S().object(arg.value.l);
             arg.isNull = object == nullptr;
-            if (object && object->kind == Object::Kind::String)
+            arg.isString = object && object->kind == Object::Kind::String;
+            if (arg.isString)
                 arg.text = kiln::utf16ToUtf8(object->text);
         }
         args.push_back(std::move(arg));
@@ -349,6 +371,7 @@ jvalue call(jclass cls, jmethodID id, const jvalue* values, va_list* list, char 
         kiln::logWarn("Java stand-in: %s called with an exception pending", method->name.c_str());
     const std::vector<JavaStandIn::Argument> args = readArguments(*method, values, list);
     std::vector<std::string> json;
+    json.reserve(args.size());
     for (const auto& arg : args)
         json.push_back(argumentJson(arg));
     S().report(method->className, method->name, json, true);
@@ -617,6 +640,14 @@ JNIEnv* JavaStandIn::env() {
 
 void JavaStandIn::setCallObserver(CallObserver observer) {
     m_state->observer = std::move(observer);
+}
+
+void JavaStandIn::acceptAnyStaticMethod(AnyBody body) {
+    m_state->anyStaticMethod = std::move(body);
+}
+
+void JavaStandIn::markClassAbsent(const std::string& className) {
+    m_state->absentClasses.insert(className);
 }
 
 void JavaStandIn::addStaticMethod(const std::string& className, const std::string& name,

@@ -14,13 +14,16 @@ namespace tuvrina::player {
 // calls) runs against unchanged, so the player starts and drives the library exactly as the
 // app does, without a JVM.
 //
-// Every class can be found. The methods the app's Java part has are registered with a body;
-// a lookup of any other method fails as on a real VM (NoSuchMethodError, cleared by the
-// caller). Every call toward the Java side is reported to the observer: a registered method
-// when it is called, with its arguments; a missing one when its lookup fails.
+// Every class can be found unless it is marked absent. The methods the app's Java part has
+// are registered with a body; a lookup of any other method fails as on a real VM
+// (NoSuchMethodError, cleared by the caller), unless every static method is accepted
+// (acceptAnyStaticMethod, for tests that record what reaches Java). Every call toward the
+// Java side is reported to the observer: a registered method when it is called, with its
+// arguments; a missing one when its lookup fails.
 //
-// One stand-in exists at a time; it must outlive every use of the VM it hands out. Only the
-// JNI functions the library needs are provided; any other one logs its slot and aborts.
+// The player and the tests share it (library tuvrina_fake_jvm; the tests' FakeJava wraps
+// it). One stand-in exists at a time; it must outlive every use of the VM it hands out. Only
+// the JNI functions the library needs are provided; any other one logs its slot and aborts.
 class JavaStandIn {
 public:
     // A call argument, formatted as JSON (strings as strings, null objects as null).
@@ -38,8 +41,13 @@ public:
         jvalue value{};
         std::string text;  // a string argument's characters
         bool isNull = false;
+        bool isString = false;
     };
     using Body = std::function<Result(const std::vector<Argument>& args)>;
+    // The body of a method found by acceptAnyStaticMethod, told which method it stands for.
+    using AnyBody =
+        std::function<Result(const std::string& className, const std::string& method,
+                             const std::string& signature, const std::vector<Argument>& args)>;
 
     JavaStandIn();
     ~JavaStandIn();
@@ -57,6 +65,12 @@ public:
     // analytics bridge, the engine helper's dialog and writable folder (`writableFolder`).
     void addAppMethods(const std::string& writableFolder);
     void setCallObserver(CallObserver observer);
+    // From now on a lookup of any static method with a readable signature succeeds (on a
+    // class that is present): the method is registered then, with `body`.
+    void acceptAnyStaticMethod(AnyBody body);
+    // FindClass of `className` fails from now on (NoClassDefFoundError), as for a class that
+    // is not on the class path.
+    void markClassAbsent(const std::string& className);
 
     // A Java string (local reference) for calling natives; delete it with DeleteLocalRef.
     jstring newString(const std::string& utf8);

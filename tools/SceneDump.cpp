@@ -5,6 +5,7 @@
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/Node.h"
+#include "scene/Sprite.h"
 
 namespace tuvrina::player {
 
@@ -45,7 +46,14 @@ std::string describeNode(const kiln::Node& node, int depth, const kiln::Node& ro
     o.add("scaleX", node.getScaleX());
     o.add("scaleY", node.getScaleY());
     o.add("rotation", node.getRotation());
+    if (const auto* sprite = dynamic_cast<const kiln::Sprite*>(&node)) {
+        o.add("flipX", sprite->isFlipX());
+        o.add("flipY", sprite->isFlipY());
+    }
     o.add("opacity", static_cast<int>(node.getOpacity()));
+    const kiln::Color3B& color = node.getColor();
+    o.addRaw("color", jsonArray({std::to_string(color.r), std::to_string(color.g),
+                                 std::to_string(color.b)}));
     o.add("visible", node.isVisible());
     o.add("z", node.getZOrder());
     o.add("tag", node.getTag());

@@ -11,16 +11,18 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-// Commands with a fixed count of numeric arguments.
+// Commands with a fixed count of numeric arguments; the touch phases may have a finger id
+// before them.
 struct NumericCommand {
     const char* name;
     Kind kind;
     std::size_t count;
+    bool fingerFirst = false;
 };
 constexpr NumericCommand kNumericCommands[] = {
-    {"size", Kind::Size, 2}, {"seed", Kind::Seed, 1}, {"wait", Kind::Wait, 1},
-    {"tap", Kind::Tap, 2},   {"down", Kind::Down, 2}, {"move", Kind::Move, 2},
-    {"up", Kind::Up, 2},     {"drag", Kind::Drag, 5},
+    {"size", Kind::Size, 2},   {"seed", Kind::Seed, 1},       {"wait", Kind::Wait, 1},
+    {"tap", Kind::Tap, 2},     {"down", Kind::Down, 2, true}, {"move", Kind::Move, 2, true},
+    {"up", Kind::Up, 2, true}, {"drag", Kind::Drag, 5},
 };
 
 struct PlainCommand {
@@ -88,8 +90,10 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
     for (const NumericCommand& c : kNumericCommands) {
         if (name != c.name)
             continue;
-        if (given != c.count)
-            return "'" + name + "' takes " + plural(c.count, "number") + ", got " +
+        const bool withFinger = c.fingerFirst && given == c.count + 1;
+        if (given != c.count && !withFinger)
+            return "'" + name + "' takes " + plural(c.count, "number") +
+                   (c.fingerFirst ? " (a finger id first if not finger 0)" : "") + ", got " +
                    std::to_string(given);
         command.kind = c.kind;
         for (std::size_t i = 1; i < words.size(); ++i) {
@@ -116,6 +120,9 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
             default:
                 break;
         }
+        if (withFinger && (!isWholeNumber(command.numbers[0]) || command.numbers[0] >= kMaxFingers))
+            return "'" + name + "': the finger id '" + words[1] +
+                   "' is not a whole number from 0 to " + std::to_string(kMaxFingers - 1);
         return {};
     }
     for (const PlainCommand& c : kPlainCommands) {
@@ -133,6 +140,26 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
         command.text = words[1];
         if (command.kind == Kind::Shot && !isSafeShotPath(command.text))
             return "'shot': the file must be a relative path inside the shots folder";
+        return {};
+    }
+    if (name == "start-scene") {
+        if (given == 0 || given > 2)
+            return "'start-scene' takes a scene's class name and at most a patient number";
+        bool known = false;
+        for (const char* scene : kStartScenes)
+            known = known || words[1] == scene;
+        if (!known)
+            return "'start-scene': unknown scene '" + words[1] + "'";
+        command.kind = Kind::StartScene;
+        command.text = words[1];
+        if (given == 2) {
+            double patient = 0;
+            if (!readNumber(words[2], patient) || !isWholeNumber(patient) || patient < 1 ||
+                patient > kPatientCount)
+                return "'start-scene': the patient '" + words[2] + "' is not one of 1 to " +
+                       std::to_string(kPatientCount);
+            command.numbers.push_back(patient);
+        }
         return {};
     }
     if (name == "java") {
@@ -233,6 +260,8 @@ const char* commandName(Kind kind) {
             return "dump";
         case Kind::ExpectScene:
             return "expect-scene";
+        case Kind::StartScene:
+            return "start-scene";
     }
     return "?";
 }

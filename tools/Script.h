@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "SceneFlow.h"
 
 namespace tuvrina::player {
 
@@ -15,9 +19,9 @@ struct ScriptCommand {
         Seed,  // numbers: seed
         Wait,  // numbers: seconds
         Tap,   // numbers: x, y
-        Down,  // numbers: x, y
-        Move,  // numbers: x, y
-        Up,    // numbers: x, y
+        Down,  // numbers: x, y, or finger id, x, y (finger 0 when not given)
+        Move,  // numbers: as Down
+        Up,    // numbers: as Down
         Drag,  // numbers: x1, y1, x2, y2, seconds
         Back,
         Background,
@@ -26,6 +30,7 @@ struct ScriptCommand {
         Shot,  // text: file relative to the shots folder
         Dump,
         ExpectScene,  // text: class name
+        StartScene,   // text: scene class name; numbers: the patient, if given
     };
 
     Kind kind = Kind::Wait;
@@ -47,6 +52,28 @@ inline constexpr JavaNative kJavaNatives[] = {
     {"AdColonyVideoShown", false},
     {"saveShareCallback", false},
 };
+
+// Touch ids a script may use: a finger id of `down`, `move` and `up` is below this.
+inline constexpr int kMaxFingers = 10;
+// The patients a `start-scene` may choose.
+inline constexpr int kPatientCount = 4;
+
+// The finger of a Down, Move or Up command and the index of its x in `numbers`.
+inline int fingerOf(const ScriptCommand& command) {
+    return command.numbers.size() == 3 ? static_cast<int>(command.numbers[0]) : 0;
+}
+inline std::size_t pointIndexOf(const ScriptCommand& command) {
+    return command.numbers.size() == 3 ? 1 : 0;
+}
+
+// The scenes `start-scene` can begin in, by the class name of their layer: every scene of the
+// game's flow, in its order.
+inline constexpr std::array<const char*, kGameScenes.size()> kStartScenes = [] {
+    std::array<const char*, kGameScenes.size()> names{};
+    for (std::size_t i = 0; i < kGameScenes.size(); ++i)
+        names[i] = kGameScenes[i].name;
+    return names;
+}();
 
 // A parsed script: the frame size (from its `size` line, or 768 x 1024) and the commands
 // after it, `size` itself not included.

@@ -26,6 +26,14 @@ public:
     // Runs every command; stops at the first expect-scene that fails. `scriptName` names the
     // script in messages ("demo.txt:12: ...").
     int run(const Script& script, const std::string& scriptName);
+    // Runs one command; kFailed when it is an expect-scene that does not hold or a shot that
+    // could not be written.
+    int runCommand(const ScriptCommand& command, const std::string& scriptName);
+
+    // Called before each command runs (progress reports).
+    void setBeforeCommand(std::function<void(const ScriptCommand&)> hook) {
+        m_beforeCommand = std::move(hook);
+    }
 
     // The shots written so far, as full paths, in order.
     const std::vector<std::string>& shots() const { return m_shots; }
@@ -35,6 +43,7 @@ public:
 private:
     void wait(double seconds);
     void drag(const ScriptCommand& command);
+    void beginScene(const ScriptCommand& command);
     bool shot(const std::string& file);
 
     GameHost& m_host;
@@ -42,6 +51,7 @@ private:
     std::function<void(const std::string&)> m_out;
     std::function<void(const std::string&)> m_message;
     std::vector<std::string> m_shots;
+    std::function<void(const ScriptCommand&)> m_beforeCommand;
 };
 
 }  // namespace tuvrina::player

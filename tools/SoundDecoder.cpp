@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 }
 
@@ -61,6 +62,9 @@ bool appendConverted(SwrContext* resampler, const AVFrame* frame, DecodedSound& 
 
 std::shared_ptr<const DecodedSound> decodeSound(const std::string& path, int rate,
                                                 std::string* why) {
+    // Failures are reported by the caller in one line; ffmpeg's own warnings stay quiet.
+    static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
+    (void)quiet;
     const auto fail = [why](std::string text) -> std::shared_ptr<const DecodedSound> {
         if (why)
             *why = std::move(text);

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "audio/SoundMixer.h"
 
 namespace tuvrina::player {
 
-// Decoded sound: interleaved stereo float samples at a fixed rate.
-struct DecodedSound {
-    int rate = 0;
-    std::vector<float> samples;  // left, right, left, right, ...
-    std::size_t frames() const { return samples.size() / 2; }
-};
+using kiln::DecodedSound;
 
 // Decodes a sound file of any format ffmpeg's libraries read (MP3, M4A/AAC, WAV, ...) into
 // stereo float at `rate` Hz. Null, with `why` set to one sentence, when the file cannot be

@@ -14,9 +14,12 @@
 
 #include "GameHost.h"
 #include "SdlAudioBackend.h"
+#include "StartScene.h"
 #include "StatsOverlay.h"
+#include "WavWriter.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "director/GLView.h"
 #include "render/RenderDevice.h"
 #include "render/SdlGLContext.h"
 #include "storage/FileUtils.h"
@@ -73,8 +76,24 @@ void pinGraphicsDrivers() {
 
 class WindowPlayer {
 public:
-    WindowPlayer(const WindowOptions& options, kiln::SdlGLContext* context, GameHost& host)
-        : m_options(options), m_context(context), m_host(host) {}
+    WindowPlayer(const WindowOptions& options, kiln::SdlGLContext* context, GameHost& host,
+                 std::string writableFolder)
+        : m_options(options),
+          m_context(context),
+          m_host(host),
+          m_writableFolder(std::move(writableFolder)) {}
+
+    // The window may take any shape: the picture keeps the portrait aspect the scenes are
+    // laid out for, as large as fits, with bars on the other two sides. (At the design aspect,
+    // which the window opens with, this is the exact fit the game asks for.)
+    void fitPicture() {
+        m_host.resize(m_context->width(), m_context->height());
+        if (kiln::Director::hasInstance()) {
+            if (kiln::GLView* view = kiln::Director::getInstance()->getOpenGLView())
+                view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                              kiln::ResolutionPolicy::ShowAll);
+        }
+    }
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
@@ -200,7 +219,7 @@ private:
                 m_host.enterForeground();
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                m_host.resize(m_context->width(), m_context->height());
+                fitPicture();
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 m_quit = true;
@@ -211,7 +230,10 @@ private:
     }
 
     void saveShot() {
-        const std::string folder = m_options.shotsFolder.empty() ? "." : m_options.shotsFolder;
+        const std::string folder =
+            m_options.shotsFolder.empty()
+                ? (std::filesystem::path(m_writableFolder) / "screenshots").string()
+                : m_options.shotsFolder;
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         char name[64];
@@ -224,6 +246,7 @@ private:
     const WindowOptions& m_options;
     kiln::SdlGLContext* m_context;
     GameHost& m_host;
+    std::string m_writableFolder;
     StatsOverlay m_stats;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
     bool m_mouseDown = false;
@@ -271,6 +294,15 @@ int runWindow(const WindowOptions& options) {
     if (options.trace)
         trace = Trace(printLine, [&clock] { return clock ? clock->time() : 0.0; });
     int status = 0;
+    // The recording of the sound outlives the host, whose audio engine owns the device.
+    WavWriter recording;
+    if (!options.audioOut.empty()) {
+        if (!recording.open(options.audioOut, &why)) {
+            std::fprintf(stderr, "player: --audio-out: %s\n", why.c_str());
+            SDL_Quit();
+            return 1;
+        }
+    }
     {
         GameHost::Options hostOptions;
         hostOptions.width = pixelsWide;
@@ -279,10 +311,17 @@ int runWindow(const WindowOptions& options) {
         hostOptions.writableFolder = options.dataFolder.empty()
                                          ? kiln::FileUtils::getInstance()->getWritablePath()
                                          : options.dataFolder;
-        hostOptions.audio = SdlAudioBackend::create();
+        std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::create();
+        // The window's time is the device's: the file gets every block the device plays.
+        if (recording.isOpen())
+            audio->setTap([&recording](const float* samples, int frames) {
+                recording.write(samples, frames);
+            });
+        hostOptions.audio = std::move(audio);
+        const std::string writableFolder = hostOptions.writableFolder;
         GameHost host(std::move(hostOptions), trace);
         clock = &host;
-        WindowPlayer player(options, window, host);
+        WindowPlayer player(options, window, host, writableFolder);
         double frameSeconds = 0.0;
         host.setBeforePresent([&] { player.beforePresent(frameSeconds); });
         if (!host.start(kiln::RenderDevice::createWithContext(std::move(context)))) {
@@ -290,6 +329,9 @@ int runWindow(const WindowOptions& options) {
             status = 1;
         } else {
             kiln::logInfo("Player: window %dx%d pixels", pixelsWide, pixelsHigh);
+            if (!options.startScene.empty())
+                startScene(options.startScene, options.patient);
+            SDL_SetWindowResizable(window->window(), SDL_TRUE);
             using Clock = std::chrono::steady_clock;
             const Clock::time_point start = Clock::now();
             Clock::time_point last = start;
@@ -323,6 +365,12 @@ int runWindow(const WindowOptions& options) {
         clock = nullptr;
     }
     std::fflush(stdout);
+    if (recording.isOpen()) {
+        if (!recording.finish(&why)) {
+            std::fprintf(stderr, "player: --audio-out: %s\n", why.c_str());
+            status = 1;
+        }
+    }
     SDL_Quit();
     return status;
 }

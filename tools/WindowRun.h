@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tuvrina::player {
@@ -14,10 +15,14 @@ struct WindowOptions {
     std::string dataFolder;         // empty: the engine's default writable folder
     std::string shotsFolder;        // where F12 saves; empty: the working directory
     bool trace = false;             // the outward events on standard output, as in scripted runs
+    std::string audioOut;           // a WAV file of what the sound device plays; empty: none
     double quitAfterSeconds = 0.0;  // 0: until closed
+    std::string startScene;         // not empty: begin in this scene (see StartScene.h)
+    std::optional<int> patient;     // with startScene: the patient chosen
 };
 
-// Exit status 0 after a clean close; 1 when no window could be opened.
+// Exit status 0 after a clean close; 1 when no window could be opened (or the recording of
+// the sound could not be written).
 int runWindow(const WindowOptions& options);
 
 // Whether a real display can be reached (X11 or Wayland; SDL's offscreen and dummy drivers

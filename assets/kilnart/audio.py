@@ -1,4 +1,5 @@
-"""Sounds: effects and music synthesised here, voices spoken by espeak-ng, encoded by ffmpeg.
+"""Sounds: effects and music synthesised here, voices spoken by espeak-ng, levelled to the
+loudness of their kind (effects and voices alike, the music 10 LU under them), encoded by ffmpeg.
 
 Synthesis uses seeded random numbers only, and ffmpeg runs single-threaded with bit-exact
 flags and no metadata, so every run gives the same bytes. Loops are built from whole cycles
@@ -6,6 +7,7 @@ and their tails are folded back onto their heads, so they repeat without a click
 """
 
 import array
+import collections
 import math
 import os
 import random
@@ -125,6 +127,112 @@ def loop_fold(x, seconds, sr=SR, fade=0.08):
         if n + i < len(x):
             t = i / f
             out[i] = out[i] * t + x[n + i] * (1 - t)
+    return out
+
+
+# ----- levelling --------------------------------------------------------------------------------
+# Every sound is brought to the loudness of its kind before it is encoded, so that no effect
+# drowns another and the music stays under the effects: the integrated loudness of ITU-R
+# BS.1770 (K-weighted, 400 ms blocks every 100 ms, gated at -70 LUFS and then 10 LU under the
+# mean; a sound shorter than one block is one block), then a gain, with a peak limiter
+# holding the result under the ceiling.
+EFFECT_LUFS = -16.0     # effects and voices
+MUSIC_LUFS = -26.0      # the background music: 10 LU under the effects
+PEAK_CEILING = 0.79     # -2 dBFS, room for the encoders' overshoot
+
+
+def _biquad(x, b0, b1, b2, a1, a2):
+    z1 = z2 = 0.0
+    out = [0.0] * len(x)
+    for i, v in enumerate(x):
+        y = b0 * v + z1
+        z1 = b1 * v - a1 * y + z2
+        z2 = b2 * v - a2 * y
+        out[i] = y
+    return out
+
+
+def k_weighted(x, sr):
+    """The K filter of BS.1770: a high shelf of about +4 dB above 1.5 kHz, a high pass at 38 Hz."""
+    f0, g, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
+    k = math.tan(math.pi * f0 / sr)
+    vh = 10 ** (g / 20)
+    vb = vh ** 0.4996667741545416
+    a0 = 1 + k / q + k * k
+    x = _biquad(x, (vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0,
+                (vh - vb * k / q + k * k) / a0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+    f0, q = 38.13547087602444, 0.5003270373238773
+    k = math.tan(math.pi * f0 / sr)
+    a0 = 1 + k / q + k * k
+    return _biquad(x, 1.0, -2.0, 1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+
+
+def loudness(x, sr):
+    """Integrated loudness of a mono sound in LUFS (-inf for silence)."""
+    y = k_weighted(x, sr)
+    power = [v * v for v in y]
+    size = min(len(power), int(0.4 * sr))
+    hop = max(1, int(0.1 * sr))
+    prefix = [0.0]
+    for p in power:
+        prefix.append(prefix[-1] + p)
+    blocks = [(prefix[at + size] - prefix[at]) / size
+              for at in range(0, len(power) - size + 1, hop)] if size > 0 else []
+
+    def lufs(z):
+        return -0.691 + 10 * math.log10(z) if z > 0 else -math.inf
+
+    def gated(gate):
+        kept = [z for z in blocks if lufs(z) > gate]
+        return sum(kept) / len(kept) if kept else 0.0
+
+    ungated = gated(-70.0)
+    if ungated <= 0:
+        return -math.inf
+    return lufs(gated(lufs(ungated) - 10.0))
+
+
+def limit(x, ceiling, sr, release=0.02):
+    """Holds every sample under `ceiling`: the gain falls at once where a sample would pass it
+    and comes back to 1 with the release time constant; a short look-ahead (1.5 ms) lets the
+    gain start falling before the peak, so the peak is not squared off."""
+    ahead = max(1, int(0.0015 * sr))
+    need = [min(1.0, ceiling / abs(v)) if v else 1.0 for v in x]
+    # The gain a sample needs is needed from `ahead` samples before it.
+    target = [1.0] * len(x)
+    window = collections.deque()  # (index, need), needs increasing: the look-ahead's minimum
+    for i in range(len(x) + ahead):
+        if i < len(x):
+            while window and window[-1][1] >= need[i]:
+                window.pop()
+            window.append((i, need[i]))
+        j = i - ahead
+        if j >= 0:
+            while window[0][0] < j:
+                window.popleft()
+            target[j] = window[0][1]
+    step = 1.0 - math.exp(-1.0 / (release * sr))
+    g, out = 1.0, [0.0] * len(x)
+    for i, v in enumerate(x):
+        g += (1.0 - g) * step
+        g = min(g, target[i])
+        out[i] = v * g
+    return out
+
+
+def level(x, sr, lufs):
+    """`x` brought to the loudness `lufs`, its peaks held under the ceiling. Where the limiter
+    takes some loudness away, the gain before it is raised until the result is within 0.1 LU."""
+    now = loudness(x, sr)
+    if now == -math.inf:
+        return list(x)
+    g = 10 ** ((lufs - now) / 20)
+    for _ in range(8):
+        out = limit(gain(x, g), PEAK_CEILING, sr)
+        now = loudness(out, sr)
+        if abs(now - lufs) < 0.1:
+            break
+        g *= 10 ** ((lufs - now) / 20)
     return out
 
 
@@ -430,6 +538,15 @@ def write_wav(path, samples, sr):
         w.writeframes(pcm.tobytes())
 
 
+def read_wav(path):
+    """A 16-bit mono WAV file (espeak-ng's) as samples in -1..1, and its rate."""
+    with wave.open(path, "rb") as w:
+        if w.getsampwidth() != 2 or w.getnchannels() != 1:
+            raise ValueError(f"{path}: not 16-bit mono")
+        pcm = array.array("h", w.readframes(w.getnframes()))
+        return [v / 32768.0 for v in pcm], w.getframerate()
+
+
 def ffmpeg_encode(src, dst, kind, sr):
     codec = ["-c:a", "libmp3lame", "-b:a", "96k", "-id3v2_version", "0"] if kind == "mp3" \
         else ["-c:a", "aac", "-b:a", "96k", "-movflags", "+faststart"]
@@ -444,18 +561,18 @@ def encode(a, tmp_root):
         p = a.p
         sr = SR
         src = os.path.join(tmp, "in.wav")
+        target = EFFECT_LUFS
         if a.recipe == "voice":
-            src = speak(p["text"], p["voice"], tmp, p.get("sad", False))
+            samples, sr = read_wav(speak(p["text"], p["voice"], tmp, p.get("sad", False)))
+        elif a.recipe == "music_loop":
+            samples, sr, target = music_loop(a.seconds), MUSIC_SR, MUSIC_LUFS
+        elif a.recipe == "burp":
+            samples = burp()
+        elif p["kind"] in LOOPS:
+            samples = LOOPS[p["kind"]](a.seconds)
         else:
-            if a.recipe == "music_loop":
-                samples, sr = music_loop(a.seconds), MUSIC_SR
-            elif a.recipe == "burp":
-                samples = burp()
-            elif p["kind"] in LOOPS:
-                samples = LOOPS[p["kind"]](a.seconds)
-            else:
-                samples = EFFECTS[p["kind"]]()
-            write_wav(src, normalise(samples), sr)
+            samples = EFFECTS[p["kind"]]()
+        write_wav(src, level(samples, sr, target), sr)
         dst = os.path.join(tmp, "out." + a.kind)
         ffmpeg_encode(src, dst, a.kind, sr)
         with open(dst, "rb") as f:

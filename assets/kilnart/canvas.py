@@ -95,16 +95,37 @@ class Canvas:
     def poly(self, pts, fill=None, outline=None, width=2.0):
         p = self._pts(pts)
         if fill is not None:
-            self.draw.polygon(p, fill=tuple(fill))
+            self._blended(p, 0, fill, lambda d, q, c: d.polygon(q, fill=c))
         if outline is not None and width > 0:
             self._stroke(p + [p[0]], outline, width)
 
     def _stroke(self, p, color, width):
         w = self._w(width)
-        self.draw.line(p, fill=tuple(color), width=w, joint="curve")
         r = w / 2.0
-        for x, y in (p[0], p[-1]):
-            self.draw.ellipse((x - r, y - r, x + r, y + r), fill=tuple(color))
+
+        def stroke(d, q, c):
+            d.line(q, fill=c, width=w, joint="curve")
+            for x, y in (q[0], q[-1]):
+                d.ellipse((x - r, y - r, x + r, y + r), fill=c)
+        self._blended(p, r + 2, color, stroke)
+
+    def _blended(self, p, pad, color, paint):
+        """Paints a shape in `color`. An opaque colour is drawn straight; a translucent one is
+        laid over what is already there (ImageDraw alone would replace the pixels, punching a
+        see-through hole into opaque art), through a layer the size of the shape's box."""
+        color = tuple(color)
+        if len(color) < 4 or color[3] == 255:
+            paint(self.draw, p, color)
+            return
+        xs, ys = [x for x, _ in p], [y for _, y in p]
+        x0, y0 = max(0, int(min(xs) - pad) - 1), max(0, int(min(ys) - pad) - 1)
+        x1 = min(self.img.width, int(max(xs) + pad) + 2)
+        y1 = min(self.img.height, int(max(ys) + pad) + 2)
+        if x1 <= x0 or y1 <= y0:
+            return
+        piece = Image.new("RGBA", (x1 - x0, y1 - y0), (0, 0, 0, 0))
+        paint(ImageDraw.Draw(piece), [(x - x0, y - y0) for x, y in p], color)
+        self.img.alpha_composite(piece, (x0, y0))
 
     def line(self, pts, color, width=2.0):
         self._stroke(self._pts(pts), color, width)

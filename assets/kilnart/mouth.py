@@ -16,6 +16,23 @@ TONGUE_OUTLINE = ((410, 419), (360, 421), (318, 418), (290, 413), (268, 402), (2
                   (232, 352), (205, 340), (170, 330), (140, 312), (126, 285), (128, 252),
                   (145, 228), (175, 212), (220, 206), (275, 210), (330, 226), (375, 252),
                   (410, 290))
+
+
+def smooth(pts, rounds=4):
+    """A closed outline with its corners rounded off (corner cutting: each round replaces
+    every edge by the points at a quarter and three quarters of it)."""
+    for _ in range(rounds):
+        out = []
+        for i in range(len(pts)):
+            (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % len(pts)]
+            out += [(0.75 * x0 + 0.25 * x1, 0.75 * y0 + 0.25 * y1),
+                    (0.25 * x0 + 0.75 * x1, 0.25 * y0 + 0.75 * y1)]
+        pts = out
+    return pts
+
+
+# The soft outline the tongue is drawn with.
+TONGUE_SOFT = smooth(TONGUE_OUTLINE)
 # The tongue sprite's anchor (1, 0.71) at (410, 359) puts its image centre here.
 TONGUE_CENTRE = (410 - 145, 359 + (0.5 - 0.71) * 220)
 
@@ -231,30 +248,58 @@ def water(a):
 
 
 # ----- tongue ---------------------------------------------------------------------------------
-def _tongue(cv, color, outline=True):
-    cv.poly(TONGUE_OUTLINE, fill=color, outline=darker(color, 0.35) if outline else None,
-            width=5)
+def _tongue(cv, color):
+    cv.poly(TONGUE_SOFT, fill=color)
 
 
 @recipe("tongue")
 def tongue(a):
+    """A soft, rounded tongue hanging out of the mouth's left corner: its root, inside the
+    mouth (the right end), fades into the mouth's shadow; a groove runs down its middle."""
     tint = a.p.get("tint")
     color = mix(TONGUE, tuple(tint) + (255,), 0.65) if tint else TONGUE
     cv = Canvas(*a.size)
     r = rng("tongue")
     with cv.design(*TONGUE_CENTRE):
         _tongue(cv, color)
-        spots = cv.layer()
+        inner = cv.layer()
+        clip = cv.layer()
+        _tongue(clip, WHITE)
+        # Shading: a lighter top where the light falls, and the root darkening as it goes
+        # back into the mouth.
+        inner.poly(smooth([(150, 300), (250, 330), (330, 360), (380, 395), (300, 405),
+                           (230, 372), (160, 330)], 3), fill=alpha(lighter(color, 0.25), 200))
+        shadow = mix(color, MOUTH, 0.7)
+        for k in range(32):
+            x0 = 346 + 2 * k
+            inner.poly([(x0, 200), (x0 + 2, 200), (x0 + 2, 430), (x0, 430)],
+                       fill=alpha(shadow, int(230 * ((k + 1) / 32) ** 1.6)))
         for _ in range(60):
             x, y = r.uniform(130, 405), r.uniform(210, 420)
-            if inside(TONGUE_OUTLINE, x, y):
-                spots.circle(x, y, r.uniform(2, 4), fill=alpha(lighter(color, 0.3), 200))
-        clip = cv.layer()
-        _tongue(clip, WHITE, outline=False)
-        cv.paste(spots, clip=clip)
-        cv.line([(402, 336), (340, 318), (270, 296), (200, 270)], darker(color, 0.22), 5)
-        cv.ellipse(320, 380, 40, 14, fill=alpha(lighter(color, 0.5), 160), rot=-12)
+            if inside(TONGUE_SOFT, x, y):
+                inner.circle(x, y, r.uniform(2, 4), fill=alpha(lighter(color, 0.3), 200))
+        pts = [(396, 350), (340, 326), (280, 300), (220, 276), (185, 262)]
+        inner.line(pts, darker(color, 0.22), 6)
+        cv.paste(inner, clip=clip)
+        _tongue_rim(cv, color)
+        cv.ellipse(300, 372, 38, 12, fill=alpha(lighter(color, 0.55), 170), rot=-18)
     return cv.finish()
+
+
+def _tongue_rim(cv, color):
+    """The outline again over the shading, so the edge stays crisp."""
+    pts = TONGUE_SOFT + TONGUE_SOFT[:1]
+    # No rim where the root goes back into the mouth (the right end).
+    run = []
+    for p in pts:
+        if p[0] < 396:
+            run.append(p)
+        elif run:
+            if len(run) > 1:
+                cv.line(run, darker(color, 0.35), 5)
+            run = []
+    if len(run) > 1:
+        cv.line(run, darker(color, 0.35), 5)
 
 
 @recipe("coating")
@@ -264,7 +309,7 @@ def coating(a):
     cx, cy = 274, 317
     with cv.design(cx, cy):
         gx, gy = 270, 315
-        pts = [(gx + (x - gx) * 0.95, gy + (y - gy) * 0.93) for x, y in TONGUE_OUTLINE]
+        pts = [(gx + (x - gx) * 0.95, gy + (y - gy) * 0.93) for x, y in TONGUE_SOFT]
         base = (245, 238, 200, 235)
         shape = cv.layer()
         shape.poly(pts, fill=WHITE)

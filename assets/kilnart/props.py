@@ -33,21 +33,40 @@ def _grip(cv, x, y, col):
 
 @recipe("green_remover")
 def green_remover(a):
-    """A long suction wand; its green cup (the working end) is at pixel (130, 30), the grip at
-    (120, 110), the handle runs down off the screen."""
+    """A slime vacuum: a wide round nozzle (the working end, pixel (130, 30)) on a metal neck,
+    a chunky orange handle held at (120, 110), and a clear hose full of green slime running
+    down off the screen."""
     w, h = a.size
     cv = _cv(a, 2)
-    handle = (90, 200, 110, 255)
-    stick(cv, 126, 60, 90, h - 20, 26, handle)
-    stick(cv, 128, 40, 124, 110, 14, METAL)
-    _grip(cv, 118, 120, handle)
+    orange = (255, 150, 40, 255)
+    # The hose: a clear tube with slime blobs in it.
+    hose = [(118, 170), (112, 400), (96, 700), (90, h - 20)]
+    cv.line(hose, OUTLINE, 40)
+    cv.line(hose, (215, 240, 225, 255), 30)
+    for k in range(16):
+        t = k / 15
+        x = 118 - 28 * t
+        y = 200 + (h - 240) * t
+        cv.ellipse(x, y, 9, 14, fill=SLIME)
+    # Handle with grip ridges and a button.
+    cv.rrect(92, 70, 148, 190, 22, fill=orange, outline=OUTLINE, width=6)
+    for y in (118, 134, 150, 166):
+        cv.line([(100, y), (140, y)], darker(orange, 0.25), 5)
+    cv.circle(120, 92, 9, fill=(60, 190, 250, 255), outline=OUTLINE, width=3)
+    # Metal neck and a wide vacuum nozzle, open at the top, sucking up slime.
+    cv.rrect(112, 52, 138, 76, 6, fill=METAL, outline=OUTLINE, width=5)
     squeeze = 4 if a.p["frame"] == 2 else 0
-    cv.ellipse(130, 30, 30 - squeeze, 20 + squeeze / 2, fill=SLIME, outline=darker(SLIME, 0.45),
-               width=4)
-    cv.ellipse(124, 24, 10, 6, fill=lighter(SLIME, 0.6))
+    cv.poly([(118, 58), (142, 58), (176 - squeeze, 22), (84 + squeeze, 22)],
+            fill=(255, 220, 50, 255), outline=OUTLINE, width=6)
+    cv.ellipse(130, 22, 46 - squeeze, 14, fill=(255, 235, 120, 255), outline=OUTLINE, width=6)
+    cv.ellipse(130, 22, 36 - squeeze, 8, fill=(40, 60, 40, 255))
+    for x, y, r in ((112, 16, 9), (130, 12, 12), (148, 16, 9)):
+        cv.circle(x, y, r, fill=SLIME, outline=darker(SLIME, 0.45), width=3)
+    cv.ellipse(130, 20, 26, 6, fill=SLIME)
+    cv.circle(126, 8, 3.5, fill=lighter(SLIME, 0.6))
     if a.p["frame"] == 2:
-        for dx, dy in ((-34, 10), (36, 6), (0, -22)):
-            cv.circle(130 + dx, 30 + dy, 5, fill=SLIME)
+        for dx, dy in ((-48, 14), (50, 10), (-20, -20), (24, -18)):
+            cv.circle(130 + dx, 30 + dy, 7, fill=SLIME, outline=OUTLINE, width=2)
     return cv.finish()
 
 
@@ -61,15 +80,23 @@ def probe(a):
 
 @recipe("tissue")
 def tissue(a):
+    """A box of tissues with a tissue puffing out of its slot."""
     w, h = a.size
     cv = _cv(a)
-    cv.poly([(12, 30), (60, 14), (108, 28), (104, 100), (16, 102)], fill=WHITE,
-            outline=(150, 190, 230, 255), width=4)
-    cv.poly([(36, 30), (60, 4), (84, 30), (70, 52), (50, 52)], fill=(245, 250, 255, 255),
-            outline=(150, 190, 230, 255), width=3)
-    for x in (40, 60, 80):
-        cv.line([(x, 60), (x + 4, 92)], (200, 220, 245, 255), 3)
-    cv.heart(60, 78, 10, fill=(255, 170, 200, 255))
+    box = (90, 180, 250, 255)
+    cv.poly([(8, 50), (112, 50), (112, 104), (8, 104)], fill=box, outline=OUTLINE, width=5)
+    cv.poly([(8, 50), (112, 50), (112, 62), (8, 62)], fill=lighter(box, 0.35))
+    cv.line([(8, 62), (112, 62)], OUTLINE, 3)
+    for x, col in ((34, (255, 210, 60, 255)), (86, (255, 120, 170, 255))):
+        cv.circle(x, 84, 11, fill=col, outline=OUTLINE, width=3)
+        cv.circle(x, 84, 4, fill=WHITE)
+    cv.ellipse(60, 52, 30, 7, fill=darker(box, 0.4))
+    # The tissue: soft white folds rising from the slot.
+    puff = [(34, 54), (28, 34), (40, 18), (52, 24), (60, 4), (72, 20), (86, 14), (94, 34),
+            (86, 54)]
+    cv.poly(puff, fill=WHITE, outline=OUTLINE, width=5)
+    cv.line([(50, 50), (54, 28)], (190, 205, 230, 255), 3)
+    cv.line([(70, 50), (72, 26)], (190, 205, 230, 255), 3)
     return cv.finish()
 
 
@@ -122,17 +149,24 @@ def drill(a):
 
 @recipe("braces")
 def braces(a):
-    """Two rows of brackets on a wire: the upper row over the upper teeth (design y ~429),
-    the lower row over the lower teeth (~375); fitted at (390, 401)."""
+    """Braces: a thick wire along each row of teeth with big shiny brackets and bright rubber
+    bands; the upper row over the upper teeth (design y ~429), the lower row over the lower
+    teeth (~375); fitted at (390, 401)."""
     w, h = a.size
     cv = _cv(a)
-    wire = (150, 160, 180, 255)
-    for y, xs in ((27, (20, 48, 80, 104, 122, 136)), (81, (36, 52, 72, 92, 114, 132))):
-        cv.line([(8, y + 4), (w / 2, y), (w - 8, y + 4)], wire, 4)
-        for x in xs:
-            cv.rrect(x - 7, y - 7, x + 7, y + 7, 3, fill=METAL, outline=(110, 120, 140, 255),
-                     width=2)
-            cv.circle(x, y, 2.5, fill=(255, 120, 170, 255))
+    wire = (160, 170, 190, 255)
+    bands = ((255, 80, 120, 255), (60, 170, 250, 255), (255, 200, 40, 255),
+             (110, 210, 90, 255), (180, 110, 240, 255), (255, 140, 40, 255))
+    for y, xs, bow in ((27, (22, 48, 76, 102, 124, 138), 6), (81, (36, 56, 76, 96, 116, 134),
+                                                                 -6)):
+        path = [(6 + (w - 12) * i / 20, y + bow * (2 * i / 20 - 1) ** 2) for i in range(21)]
+        cv.line(path, OUTLINE, 9)
+        cv.line(path, wire, 4)
+        for k, x in enumerate(xs):
+            yy = y + bow * (2 * (x - 6) / (w - 12) - 1) ** 2
+            cv.rrect(x - 10, yy - 10, x + 10, yy + 10, 4, fill=METAL, outline=OUTLINE, width=3)
+            cv.circle(x, yy, 6, fill=bands[k], outline=OUTLINE, width=2)
+            cv.circle(x - 4, yy - 5, 2.2, fill=WHITE)
     return cv.finish()
 
 
@@ -177,41 +211,62 @@ def ice(a):
 
 @recipe("water_sprayer")
 def water_sprayer(a):
-    """A shower head whose spout is at pixel (40, 30); its hose trails to the lower right."""
+    """A hand shower: a big round head whose face (the spout, pixel (40, 30)) faces the upper
+    left with drops coming out, a blue handle, and a silver hose trailing to the lower right."""
     w, h = a.size
     cv = _cv(a, 2)
-    hose = (170, 180, 200, 255)
+    hose = (190, 200, 215, 255)
     pts = [(150, 170)]
     for i in range(1, 41):
         t = i / 40
         pts.append((150 + 600 * t, 170 + 270 * t - 120 * math.sin(math.pi * t)))
-    cv.line(pts, OUTLINE, 20)
-    cv.line(pts, hose, 14)
-    stick(cv, 150, 170, 80, 80, 30, PLASTIC_BLUE)
-    cv.push(60, 55, rot=-40)
-    cv.ellipse(0, 0, 46, 30, fill=METAL, outline=OUTLINE, width=4)
-    for k in range(-2, 3):
-        cv.circle(10 * k, -18, 3, fill=(60, 130, 220, 255))
+    cv.line(pts, OUTLINE, 24)
+    cv.line(pts, hose, 16)
+    for i in range(2, 40, 2):
+        x, y = pts[i]
+        cv.circle(x, y, 3, fill=lighter(hose, 0.6))
+    stick(cv, 160, 180, 92, 92, 34, PLASTIC_BLUE)
+    cv.line([(140, 150), (110, 118)], lighter(PLASTIC_BLUE, 0.5), 6)
+    # The head seen from the front-left: a thick rim and a face full of holes.
+    cv.push(66, 58, rot=-40)
+    cv.ellipse(0, 4, 58, 40, fill=darker(METAL, 0.15), outline=OUTLINE, width=6)
+    cv.ellipse(0, -4, 54, 34, fill=METAL, outline=OUTLINE, width=5)
+    cv.ellipse(0, -4, 40, 24, fill=(235, 245, 255, 255), outline=(120, 140, 170, 255), width=3)
+    for ring, n in ((0, 1), (12, 6), (24, 10)):
+        for k in range(n):
+            t = 2 * math.pi * k / n
+            cv.circle(ring * math.cos(t) * 1.3, -4 + ring * 0.75 * math.sin(t), 3,
+                      fill=(40, 120, 220, 255))
     cv.pop()
-    cv.circle(40, 30, 6, fill=(80, 160, 240, 255))
+    for x, y in ((14, 12), (8, 36), (30, 6), (22, 26)):
+        cv.ellipse(x, y, 4, 6, fill=(110, 200, 255, 255), outline=(40, 120, 220, 255), width=2)
     return cv.finish()
 
 
 @recipe("water_dryer")
 def water_dryer(a):
-    """A hair dryer standing upright: the nozzle at the top, the handle at the bottom."""
+    """A hair dryer with its nozzle pointing up (pixel x 120, the top): the round barrel stands
+    upright, the handle slants down to the right, wind lines rise beside the nozzle."""
     w, h = a.size
     cv = _cv(a)
-    body = (255, 150, 190, 255)
-    cv.rrect(w / 2 - 34, 150, w / 2 + 34, h - 14, 26, fill=darker(body, 0.1), outline=OUTLINE,
-             width=4)
-    cv.circle(w / 2, 150, 90, fill=body, outline=OUTLINE, width=5)
-    cv.circle(w / 2, 150, 46, fill=lighter(body, 0.4), outline=darker(body, 0.3), width=4)
-    cv.rrect(w / 2 - 40, 8, w / 2 + 40, 80, 10, fill=body, outline=OUTLINE, width=4)
-    cv.rrect(w / 2 - 46, 4, w / 2 + 46, 20, 6, fill=darker(body, 0.2), outline=OUTLINE, width=3)
-    for k in range(3):
-        cv.arc(w / 2, 150, 18 + 10 * k, 18 + 10 * k, 200, 340, (255, 255, 255, 180), 3)
-    cv.rrect(w / 2 - 10, h - 120, w / 2 + 10, h - 90, 4, fill=(110, 210, 90, 255))
+    body = (255, 110, 170, 255)
+    # Handle, behind the barrel.
+    cv.push(150, 250, rot=-28)
+    cv.rrect(-26, -60, 26, 110, 22, fill=darker(body, 0.12), outline=OUTLINE, width=6)
+    cv.rrect(-10, -10, 10, 30, 5, fill=(255, 220, 60, 255), outline=OUTLINE, width=3)
+    cv.pop()
+    # Barrel: nozzle at the top, round back at the bottom with an air grille.
+    cv.rrect(70, 20, 170, 220, 40, fill=body, outline=OUTLINE, width=6)
+    cv.rrect(84, 6, 156, 48, 10, fill=(90, 100, 130, 255), outline=OUTLINE, width=5)
+    cv.circle(120, 200, 58, fill=body, outline=OUTLINE, width=6)
+    cv.circle(120, 200, 38, fill=lighter(body, 0.5), outline=OUTLINE, width=4)
+    for k in range(-2, 3):
+        cv.line([(120 + 12 * k, 172 + abs(k) * 4), (120 + 12 * k, 228 - abs(k) * 4)],
+                darker(body, 0.3), 4)
+    cv.line([(92, 70), (92, 140)], lighter(body, 0.6), 8)
+    # Warm wind beside the nozzle.
+    for x in (40, 200):
+        cv.line([(x, 60), (x - 8, 40), (x + 4, 22), (x - 4, 6)], (120, 200, 255, 255), 5)
     return cv.finish()
 
 
@@ -311,22 +366,26 @@ def syringe(a):
 
 @recipe("shock_wand")
 def shock_wand(a):
-    """A zapper wand with its tip at pixel (50, 20); frame 2 sparks."""
+    """A zapper wand: a yellow handle with a big lightning bolt, a metal rod and a glowing blue
+    ball at the tip (pixel (50, 20)); frame 2 crackles with sparks."""
     w, h = a.size
     cv = _cv(a)
-    col = (255, 200, 60, 255)
-    cv.rrect(30, 80, 70, h - 10, 16, fill=(80, 90, 120, 255), outline=OUTLINE, width=4)
-    _grip(cv, 50, 170, (80, 90, 120, 255))
-    cv.rrect(40, 30, 60, 84, 6, fill=METAL, outline=OUTLINE, width=3)
-    cv.circle(50, 22, 10, fill=col, outline=OUTLINE, width=3)
-    if a.p["frame"] == 2:
-        for t in range(6):
-            ang = math.radians(60 * t)
-            x1, y1 = 50 + 30 * math.cos(ang), 22 + 18 * math.sin(ang)
-            xm, ym = 50 + 18 * math.cos(ang + 0.3), 22 + 10 * math.sin(ang + 0.3)
-            cv.line([(50, 22), (xm, ym), (x1, y1)], (120, 220, 255, 255), 3)
-    cv.poly([(44, 120), (56, 120), (48, 136), (58, 136), (42, 160), (48, 140), (40, 140)],
-            fill=col)
+    yellow = (255, 210, 40, 255)
+    cv.rrect(24, 96, 76, h - 8, 20, fill=yellow, outline=OUTLINE, width=6)
+    cv.rrect(24, 200, 76, h - 8, 20, fill=(60, 70, 100, 255), outline=OUTLINE, width=6)
+    cv.poly([(56, 108), (34, 156), (50, 156), (40, 192), (68, 140), (52, 140), (62, 108)],
+            fill=(40, 40, 60, 255))
+    cv.rrect(42, 34, 58, 100, 6, fill=METAL, outline=OUTLINE, width=5)
+    cv.circle(50, 22, 22 if a.p["frame"] == 2 else 18, fill=(150, 220, 255, 255))
+    cv.circle(50, 22, 14, fill=(60, 170, 255, 255), outline=OUTLINE, width=4)
+    cv.circle(45, 17, 4, fill=WHITE)
+    sparks = 6 if a.p["frame"] == 2 else 3
+    for t in range(sparks):
+        ang = math.radians(-160 + 140 * t / max(1, sparks - 1))
+        x1, y1 = 50 + 46 * math.cos(ang), 26 + 30 * math.sin(ang)
+        xm, ym = 50 + 30 * math.cos(ang + 0.35), 26 + 20 * math.sin(ang + 0.35)
+        cv.line([(50 + 18 * math.cos(ang), 22 + 18 * math.sin(ang)), (xm, ym), (x1, y1)],
+                (255, 230, 40, 255), 4)
     return cv.finish()
 
 
@@ -474,11 +533,15 @@ def bug_drill(a):
 
 @recipe("cotton_stick")
 def cotton_stick(a):
+    """A cotton bud: a bright stick with a fluffy white cotton tip at each end."""
     w, h = a.size
     cv = _cv(a)
-    cv.rrect(w / 2 - 5, 30, w / 2 + 5, h - 10, 4, fill=(255, 200, 220, 255), outline=OUTLINE,
-             width=2)
-    cv.ellipse(w / 2, 26, 16, 24, fill=WHITE, outline=(200, 200, 210, 255), width=3)
+    cv.rrect(w / 2 - 7, 40, w / 2 + 7, h - 40, 6, fill=(80, 180, 250, 255), outline=OUTLINE,
+             width=4)
+    for cy in (34, h - 34):
+        cv.ellipse(w / 2, cy, 24, 32, fill=WHITE, outline=OUTLINE, width=5)
+        for dx, dy in ((-8, -10), (6, -2), (-4, 10), (8, 14)):
+            cv.arc(w / 2 + dx, cy + dy, 7, 5, 200, 340, (190, 200, 220, 255), 2.5)
     return cv.finish()
 
 

@@ -88,11 +88,12 @@ def body_shadow(a):
 # ----- ears -----------------------------------------------------------------------------------
 def _ear(cv, ch, shadow=None):
     skin = ch["skin"]
-    cv.ellipse(590, 491, 40, 60, fill=shadow or skin, outline=None if shadow else OUTLINE,
+    # The whole ear stays inside its 100-wide image (x 526..626), outline included.
+    cv.ellipse(583, 491, 36, 60, fill=shadow or skin, outline=None if shadow else OUTLINE,
                width=5)
     if not shadow:
-        cv.ellipse(594, 491, 22, 38, fill=darker(skin, 0.18))
-        cv.arc(594, 491, 14, 26, 100, 260, darker(skin, 0.4), 4)
+        cv.ellipse(586, 491, 20, 38, fill=darker(skin, 0.18))
+        cv.arc(586, 491, 13, 26, 100, 260, darker(skin, 0.4), 4)
 
 
 @recipe("ear")
@@ -395,8 +396,14 @@ def goggles(a):
     with cv.design(*GOGGLES):
         r = 58 if aviator else 56
         if aviator:
-            cv.line([(219, 589), (226, 589)], (110, 80, 50, 255), 14)
-            cv.line([(530, 589), (559, 589)], (110, 80, 50, 255), 14)
+            # Temples from the outer rims back to the sides of the head, symmetric about
+            # the face's middle, each ending under the hair line at the head's outline.
+            hx = head_centre(2)[0]
+            for sign in (-1, 1):
+                rim = (284 - r) if sign < 0 else (472 + r)
+                side = hx + sign * (HEAD_RX - 4)
+                cv.line([(rim, 596), (side, 604)], OUTLINE, 14)
+                cv.line([(rim, 596), (side, 604)], (110, 80, 50, 255), 8)
         for x in (284, 472):
             cv.ellipse(x, 589, r, r + 2, fill=lens, outline=frame, width=10 if aviator else 7)
             cv.arc(x - 18, 608, 22, 16, 200, 280, (255, 255, 255, 150), 5)

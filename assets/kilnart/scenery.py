@@ -47,6 +47,12 @@ def _confetti(cv, w, h, key, n=60, rmax=14):
             cv.heart(x, y, r.uniform(7, rmax), fill=col)
 
 
+def texts(cv, a, fill=(255, 255, 255, 255), stroke=(60, 40, 40, 255)):
+    """Draws the picture's texts, each centred in its box (the manifest's `texts`)."""
+    for s, (x0, y0, x1, y1), size in a.p["texts"]:
+        cv.text((x0 + x1) / 2, (y0 + y1) / 2, s, size, fill=fill, stroke=stroke)
+
+
 # ----- backgrounds ----------------------------------------------------------------------------
 @recipe("splash")
 def splash(a):
@@ -54,9 +60,11 @@ def splash(a):
     cv = _cv(a, 1)
     cv.vgradient((120, 210, 255, 255), (255, 200, 230, 255))
     _confetti(cv, w, h, "splash", 70)
-    cv.circle(w / 2, h * 0.42, 210, fill=(255, 255, 255, 120))
+    # A soft bright halo behind the mascot, lighter towards its middle.
+    for k, r in enumerate((214, 196, 178)):
+        cv.circle(w / 2, h * 0.42, r, fill=(255, 250, 235, 70 + 40 * k))
     _happy_tooth(cv, w / 2, h * 0.4, 150)
-    cv.text(w / 2, h * 0.14, "Tuvrina", 88, fill=(255, 255, 255, 255), stroke=(230, 80, 130, 255))
+    texts(cv, a, stroke=(230, 80, 130, 255))
     return cv.finish()
 
 
@@ -105,7 +113,7 @@ def level_panel(a):
     _confetti(cv, w, h, "level", 50, 10)
     cv.rrect(30, 140, w - 30, h - 60, 40, fill=(255, 255, 255, 150),
              outline=(255, 140, 190, 255), width=10)
-    cv.text(w / 2, 90, "Who is next?", 56, fill=(255, 255, 255, 255), stroke=(90, 150, 230, 255))
+    texts(cv, a, stroke=(90, 150, 230, 255))
     return cv.finish()
 
 
@@ -124,13 +132,53 @@ def board_bg(a):
 
 @recipe("phase5_bg")
 def phase5_bg(a):
+    """The inside of the mouth seen close up, so that wherever the spotlight falls it shows a
+    part of a mouth. The spotlight starts at the middle (384, 512), where the front teeth's
+    edges, the throat with the uvula and the tip of the tongue meet; the roof and the upper
+    teeth fill the top, the lower teeth stand above the tray, the cheeks at the sides."""
     w, h = a.size
     cv = _cv(a, 1)
-    cv.vgradient((255, 220, 200, 255), (240, 150, 160, 255))
-    r = rng("phase5")
-    for _ in range(40):
-        cv.circle(r.uniform(0, w), r.uniform(0, h), r.uniform(8, 30), fill=(255, 180, 190, 120))
-    cv.ellipse(w / 2, h * 0.5, w * 0.45, h * 0.36, fill=(230, 110, 130, 160))
+    cheek = (205, 80, 100, 255)
+    gum = (240, 120, 140, 255)
+    cv.vgradient(darker(cheek, 0.1), cheek)
+    with cv.design(w / 2, h / 2):
+        for x in (40, 728):
+            cv.ellipse(x, 480, 44, 200, fill=(222, 102, 122, 255))
+        cv.ellipse(384, 960, 480, 220, fill=lighter(gum, 0.1))
+        for k in range(4):
+            cv.arc(384, 990 - 24 * k, 220 - 34 * k, 36, 200, 340, (215, 95, 115, 255), 6)
+        # Throat and uvula, behind the front teeth.
+        cv.ellipse(384, 610, 180, 95, fill=(110, 20, 40, 255), outline=(150, 40, 60, 255),
+                   width=8)
+        cv.poly([(368, 700), (400, 700), (398, 630)] +
+                cv.ellipse_pts(384, 612, 18, 22, 0, 0, -180, n=16) + [(370, 630)],
+                fill=(230, 90, 110, 255), outline=(170, 50, 70, 255), width=4)
+        # Upper gum and teeth on an arch: the front teeth reach down to y 650.
+        cv.ellipse(384, 850, 440, 120, fill=gum)
+
+        def tooth(x, y0, y1, half):
+            cv.rrect(x - half, y0, x + half, y1, 26, fill=(252, 252, 246, 255),
+                     outline=(190, 190, 200, 255), width=5)
+            cv.line([(x - half * 0.45, y0 + 24), (x - half * 0.45, y1 - 24)], WHITE, 7)
+        for k in sorted(range(-4, 5), key=abs, reverse=True):
+            edge = 650 + 10 * k * k
+            tooth(384 + 88 * k, edge, edge + 140, 42)
+        # The tongue, lit from above, with its middle groove and little bumps.
+        tongue = (250, 125, 145, 255)
+        cv.ellipse(384, 360, 330, 225, fill=darker(tongue, 0.12), outline=(180, 60, 80, 255),
+                   width=8)
+        cv.ellipse(384, 378, 302, 196, fill=tongue)
+        cv.ellipse(320, 470, 160, 60, fill=lighter(tongue, 0.25), rot=-8)
+        cv.line([(384, 545), (384, 200)], darker(tongue, 0.2), 10)
+        r = rng("phase5")
+        for _ in range(160):
+            x, y = r.uniform(100, 668), r.uniform(160, 580)
+            if ((x - 384) / 300) ** 2 + ((y - 378) / 196) ** 2 < 0.9:
+                cv.circle(x, y, r.uniform(3, 6), fill=lighter(tongue, 0.35))
+        # Lower gum and teeth above the tray, curving up at the sides.
+        cv.ellipse(384, 40, 470, 110, fill=gum)
+        for k in sorted(range(-4, 5), key=abs, reverse=True):
+            tooth(384 + 88 * k, 60, 170 + 7 * k * k, 40)
     return cv.finish()
 
 
@@ -159,9 +207,11 @@ def title(a):
     cv = _cv(a)
     cv.rrect(8, 30, w - 8, h - 20, 60, fill=(255, 255, 255, 200), outline=(255, 120, 170, 255),
              width=8)
-    cv.text(w / 2 + 40, h / 2 - 22, "Tuvrina", 92, fill=(255, 110, 160, 255),
-            stroke=(255, 255, 255, 255))
-    cv.text(w / 2 + 40, h / 2 + 62, "little mouth doctor", 34, fill=(80, 150, 230, 255),
+    (big, big_box, big_size), small = a.p["texts"]
+    cv.text((big_box[0] + big_box[2]) / 2, (big_box[1] + big_box[3]) / 2, big, big_size,
+            fill=(255, 110, 160, 255), stroke=(255, 255, 255, 255))
+    s, box, size = small
+    cv.text((box[0] + box[2]) / 2, (box[1] + box[3]) / 2, s, size, fill=(80, 150, 230, 255),
             stroke=(255, 255, 255, 255))
     _happy_tooth(cv, 86, h / 2 - 10, 52)
     return cv.finish()
@@ -337,18 +387,46 @@ def tray_button(a):
     cv = _cv(a)
     _button_disc(cv, w, h)
     out = cv.finish()
-    out.alpha_composite(fit_icon(tool_icon(a.p["tool"]), w, h, margin=w * 0.2))
+    out.alpha_composite(_button_icon(a.p["tool"], w, h, w * 0.13))
     return out
 
 
 # Long tools show their working end on buttons and hints: (left, top, right, bottom) pixels.
-ICON_CROPS = {"green_remove1.png": (60, 0, 180, 260), "LASER.png": (20, 0, 130, 220),
+ICON_CROPS = {"green_remove1.png": (60, 0, 180, 200), "LASER.png": (20, 0, 130, 220),
               "water_sprayer.png": (0, 0, 300, 240)}
 
 
 def tool_icon(name):
+    if name == "braces.png":
+        return _braces_on_teeth()
     im = image(name)
     return im.crop(ICON_CROPS[name]) if name in ICON_CROPS else im
+
+
+def _braces_on_teeth():
+    """The braces as a child knows them: fitted on both rows of teeth (the rows and the braces
+    at their places in the mouth, design x 300..480, y 340..480)."""
+    x0, y1 = 300, 480
+    gums = Canvas(180, 140)
+    for top, bottom in ((0, 34), (110, 140)):
+        gums.rrect(2, top, 178, bottom, 14, fill=(240, 120, 140, 255),
+                   outline=(200, 80, 100, 255), width=3)
+    out = gums.finish()
+    for name, (cx, cy) in (("tongue_up_teeth.png", (389, 451)),
+                           ("tongue_dwn_teeth.png", (390, 382)), ("braces.png", (390, 401))):
+        im = image(name)
+        out.alpha_composite(im, (int(round(cx - im.width / 2 - x0)),
+                                 int(round(y1 - cy - im.height / 2))))
+    return out
+
+
+def _button_icon(name, w, h, margin):
+    """The tool fitted into a round button; a long, thin tool is turned 45 degrees so that it
+    lies along the button's diagonal and shows larger."""
+    icon = tool_icon(name)
+    if icon.height > 2 * icon.width:
+        icon = icon.rotate(-45, resample=Image.BICUBIC, expand=True)
+    return fit_icon(icon, w, h, margin=margin)
 
 
 @recipe("hint")
@@ -391,8 +469,9 @@ def popup_panel(a):
     cv = _cv(a, 2)
     cv.rrect(10, 10, w - 10, h - 10, 50, fill=(255, 245, 225, 255), outline=(255, 150, 60, 255),
              width=12)
-    cv.rrect(40, 40, w - 40, 120, 30, fill=(255, 190, 80, 255))
-    cv.text(w / 2, 80, "Yummy food!", 44, stroke=(220, 110, 30, 255))
+    (_, (x0, y0, x1, y1), _), = a.p["texts"]
+    cv.rrect(x0 - 50, y0 - 8, x1 + 50, y1 + 8, 30, fill=(255, 190, 80, 255))
+    texts(cv, a, stroke=(220, 110, 30, 255))
     return cv.finish()
 
 
@@ -403,6 +482,16 @@ def bandage_plate(a):
     cv.rrect(8, 8, w - 8, h - 8, 50, fill=(250, 250, 255, 255), outline=(120, 180, 240, 255),
              width=10)
     cv.rrect(30, 30, w - 30, h - 30, 36, outline=(200, 225, 250, 255), width=5)
+    # A shelf under each row of colours (rows at design y 640 and 400, i.e. pixels 82 and
+    # 322 down from the top at y 722), and the label between them.
+    shelf = (205, 230, 255, 255)
+    for cy in (82, 322):
+        cv.rrect(44, cy - 40, w - 44, cy + 40, 24, fill=shelf, outline=(120, 180, 240, 255),
+                 width=4)
+        cv.rrect(56, cy + 24, w - 56, cy + 34, 5, fill=darker(shelf, 0.12))
+    texts(cv, a, stroke=(90, 150, 230, 255))
+    for x in (92, w - 92):
+        cv.star(x, 202, 20, 9, fill=(255, 200, 60, 255), outline=(220, 140, 30, 255), width=3)
     return cv.finish()
 
 

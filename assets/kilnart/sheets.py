@@ -118,3 +118,60 @@ def contact_sheet(assets, pack_dir):
     buf = io.BytesIO()
     sheet.save(buf, "PNG", compress_level=6)
     return buf.getvalue()
+
+
+TRAY_XS = (225, 345, 465, 584, 705)   # the tray slots of the treatment scenes (y 91)
+FIFTH_XS = (235, 385, 535, 685)        # the fifth scene's buttons (y 85)
+TOOL_ROW = 330                         # tools are shown at real size, up to this tall
+
+
+def tray_sheet(assets, pack_dir):
+    """Each scene's tray at its real size, for review by eye: a strip of the window's bottom
+    (768 x 190 design points, one pixel a point) with the bag and the buttons where the
+    scenes put them, and under it every tool of the tray at its own size, name beneath (long
+    tools show their top, where the working end is)."""
+    scenes = []
+    for a in assets:
+        if a.kind == "png" and a.recipe == "tray_button":
+            if not scenes or scenes[-1][0] != a.group:
+                scenes.append((a.group, []))
+            scenes[-1][1].append(a)
+    font = ImageFont.truetype(FONT_BOLD, 14)
+    head = ImageFont.truetype(FONT_BOLD, 22)
+    strip_h, band_h = 190, TOOL_ROW + 40
+    from .scenery import tool_icon
+    width = 768 + 40 + 300
+    sheet = Image.new("RGB", (width, len(scenes) * (40 + strip_h + 8 + band_h) + 10),
+                      (235, 235, 240))
+    draw = ImageDraw.Draw(sheet)
+    room = Image.open(os.path.join(pack_dir, "bg.png")).convert("RGBA")
+    y = 10
+    for group, buttons in scenes:
+        draw.text((20, y + 6), group, font=head, fill=(40, 40, 60))
+        y += 40
+        strip = room.crop((2, room.height - strip_h, 770, room.height))
+        fifth = group == "fifth scene"
+        if fifth:
+            strip = Image.open(os.path.join(pack_dir, "Phase5_Bg.png")).convert("RGBA").crop(
+                (0, 1024 - strip_h, 768, 1024))
+        else:
+            bag = image("setting_open.png")
+            strip.alpha_composite(bag, (83 - bag.width // 2, strip_h - 91 - bag.height // 2))
+        xs, cy = (FIFTH_XS, 85) if fifth else (TRAY_XS, 91)
+        for a, x in zip(buttons, xs):
+            im = image(a.name)
+            strip.alpha_composite(im, (x - im.width // 2, strip_h - cy - im.height // 2))
+        sheet.paste(strip.convert("RGB"), (20, y))
+        y += strip_h + 8
+        x = 20
+        for a in buttons:
+            tool = tool_icon(a.p["tool"])
+            tool = tool.crop((0, 0, min(tool.width, 300), min(tool.height, TOOL_ROW)))
+            sheet.paste(tool, (x, y), tool)
+            label = a.p["tool"][:-4]
+            draw.text((x, y + TOOL_ROW + 6), label, font=font, fill=(30, 30, 40))
+            x += max(tool.width, int(draw.textlength(label, font=font))) + 24
+        y += band_h
+    buf = io.BytesIO()
+    sheet.save(buf, "PNG", compress_level=6)
+    return buf.getvalue()

@@ -14,7 +14,7 @@ void Action::stop() {
 }
 
 void FiniteTimeAction::updateTime(double seconds) {
-    const double duration = m_duration;
+    const double duration = static_cast<double>(m_duration);
     if (duration <= 0.0 || seconds + kTimeTolerance >= duration) {
         update(1.0f);
         return;

@@ -1,5 +1,8 @@
 #pragma once
 
+// Threads (module actions): the GL thread only. Actions run from the director's frame
+// through the ActionManager, which is not guarded.
+
 // Every action kind, and short free functions to build them:
 //     node->runAction(sequence(easeBackOut(moveTo(0.3f, p)), fadeOut(0.2f), callFunc(f)));
 // Each returns an autoreleased action, as the classes' create functions do.

@@ -61,7 +61,7 @@ void Animate::updateTime(double seconds) {
     if (!m_sprite || frames.empty())
         return;
     const int last = static_cast<int>(frames.size()) - 1;
-    const double delay = m_animation->getDelayPerUnit();
+    const double delay = static_cast<double>(m_animation->getDelayPerUnit());
     int index = last;
     if (delay > 0.0 && seconds + kTimeTolerance < static_cast<double>(m_duration)) {
         const double k = std::floor((seconds + kTimeTolerance) / delay);

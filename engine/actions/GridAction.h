@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "actions/Action.h"
-#include "actions/GridBase.h"
 #include "base/RefPtr.h"
+#include "render/GridBase.h"
 
 namespace kiln {
 

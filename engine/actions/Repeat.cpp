@@ -48,7 +48,7 @@ void Repeat::update(float t) {
 }
 
 void Repeat::updateTime(double seconds) {
-    const double runLength = m_inner->getDuration();
+    const double runLength = static_cast<double>(m_inner->getDuration());
     const double total = runLength * m_times;
     if (seconds + kTimeTolerance >= static_cast<double>(m_duration))
         seconds = total;

@@ -45,7 +45,8 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
 }
 
 void ScaleTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    // Past ScaleBy on purpose: its start would turn the factors into an end of its own.
+    ActionInterval::startWithTarget(target);  // NOLINT(bugprone-parent-virtual-call)
     m_startX = target ? target->getScaleX() : 1.0f;
     m_startY = target ? target->getScaleY() : 1.0f;
     // For a scale-to the stored factors are the end scale itself.

@@ -164,7 +164,7 @@ void Spawn::update(float t) {
 }
 
 void Spawn::updateTime(double seconds) {
-    const double duration = m_duration;
+    const double duration = static_cast<double>(m_duration);
     if (duration <= 0.0 || seconds + kTimeTolerance >= duration) {
         apply(duration, 1.0f);
         return;
@@ -174,12 +174,12 @@ void Spawn::updateTime(double seconds) {
 
 void Spawn::apply(double seconds, float t) {
     const auto run = runId();
-    const double duration = m_duration;
+    const double duration = static_cast<double>(m_duration);
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
         if (m_finished[i])
             continue;
         FiniteTimeAction* action = m_actions[i].get();
-        const double own = action->getDuration();
+        const double own = static_cast<double>(action->getDuration());
         if (own > 0.0 && own + kTimeTolerance >= duration) {
             // As long as the spawn: follows its time, overshoot included; stopped with it.
             if (t < 0.0f || t > 1.0f)

@@ -135,8 +135,9 @@ void ShuffleTiles::update(float t) {
     const int cols = m_gridSize.x;
     eachTile(*m_grid, [&](int i, int j, GridQuad q) {
         const int to = m_permutation[static_cast<std::size_t>(j * cols + i)];
-        const float dx = static_cast<float>(to % cols - i) * step.x;
-        const float dy = static_cast<float>(to / cols - j) * step.y;
+        const int toColumn = to % cols, toRow = to / cols;
+        const float dx = static_cast<float>(toColumn - i) * step.x;
+        const float dy = static_cast<float>(toRow - j) * step.y;
         shiftQuad(q, dx * t, dy * t, 0.0f);
         return q;
     });

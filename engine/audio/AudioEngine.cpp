@@ -1,5 +1,6 @@
 #include "audio/AudioEngine.h"
 
+#include "audio/SoundFiles.h"
 #include "storage/FileUtils.h"
 
 namespace kiln {
@@ -11,8 +12,12 @@ std::unique_ptr<AudioEngine>& instanceSlot() {
     return instance;
 }
 
+// Records the name for the asset checks and, the first time, looks at the file, so a missing
+// or broken sound is reported once whichever backend plays (the backend still hears the call:
+// a recording keeps what the game asked for, a mixer plays silence for it).
 void recordRequest(const std::string& file) {
     (void)FileUtils::getInstance()->fullPathForFilename(file);
+    (void)probeSoundFile(file);
 }
 
 }  // namespace
@@ -26,6 +31,7 @@ AudioEngine* AudioEngine::getInstance() {
 
 void AudioEngine::destroyInstance() {
     instanceSlot().reset();
+    forgetSoundReports();
 }
 
 AudioEngine::AudioEngine() : m_backend(std::make_unique<NullAudioBackend>()) {}

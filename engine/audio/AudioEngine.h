@@ -1,5 +1,9 @@
 #pragma once
 
+// Threads (module audio): the GL thread calls the AudioEngine and, through it, the backend.
+// A backend that plays on a thread of its own (a device's mixer) guards what it shares with
+// that thread itself.
+
 #include <memory>
 #include <string>
 
@@ -9,11 +13,14 @@ namespace kiln {
 
 // The game's sound: one background music and any number of effects, played by a replaceable
 // backend (silent by default). Every file name asked for is recorded in
-// FileUtils::requestedNames() so the asset checks see the sounds too.
+// FileUtils::requestedNames() so the asset checks see the sounds too, and each file is probed
+// when first asked for (probeSoundFile): a missing, empty or corrupt sound gives one log line
+// naming it, then silence, with every backend.
 class AudioEngine {
 public:
     static AudioEngine* getInstance();
-    // Drops the backend; the next getInstance() starts again with a silent one.
+    // Drops the backend and forgets which files were probed; the next getInstance() starts
+    // again with a silent one.
     static void destroyInstance();
 
     // Takes ownership; null installs the silent backend. Effect ids keep counting.

@@ -25,7 +25,9 @@ LogState& state() {
     return s;
 }
 
-void emit(LogLevel level, const char* tag, const char* format, va_list args) {
+// The printf-style checks of the callers' formats carry over to the va_list.
+__attribute__((format(printf, 3, 0))) void emit(LogLevel level, const char* tag, const char* format,
+                                                va_list args) {
     char stackBuffer[1024];
     va_list copy;
     va_copy(copy, args);

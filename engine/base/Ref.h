@@ -1,5 +1,11 @@
 #pragma once
 
+// Threads (module base: objects, geometry, strings, log): the GL thread, the one that runs
+// the director's frames. Reference counts and the autorelease pool are neither atomic nor
+// guarded; an object made on another thread must not be retained, released or autoreleased
+// there. Log lines (Log.h) may come from any thread as long as no listener is added or
+// removed meanwhile; listeners run on the thread that logs.
+
 #include <cstddef>
 
 namespace kiln {

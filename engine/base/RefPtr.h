@@ -7,12 +7,14 @@
 namespace kiln {
 
 // Owning pointer for C++ holders of engine objects: retains on acquire, releases on reset.
+// Taking a raw pointer is spelled out (RefPtr<T>(p), reset(p) or assignment), so a retain
+// never hides in a conversion.
 template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* object) : m_ptr(object) {
+    explicit RefPtr(T* object) : m_ptr(object) {
         if (m_ptr)
             m_ptr->retain();
     }
@@ -23,7 +25,8 @@ public:
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(const RefPtr& other) {
-        reset(other.m_ptr);
+        if (this != &other)
+            reset(other.m_ptr);
         return *this;
     }
     RefPtr& operator=(RefPtr&& other) noexcept {

@@ -1,5 +1,8 @@
 #pragma once
 
+// Threads (module director: director, GL view, application): the GL thread, the one that
+// runs mainLoop() or stepFrame() and has the GL context current.
+
 #include <cstdint>
 #include <functional>
 #include <vector>

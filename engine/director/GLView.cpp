@@ -151,7 +151,7 @@ void GLView::handleTouchesBegin(int count, const int ids[], const float xs[], co
     for (int i = 0; i < count; ++i) {
         if (m_touches.count(ids[i]))
             continue;  // already down: the platform repeated itself
-        RefPtr<Touch> touch = Touch::create(ids[i]);
+        RefPtr<Touch> touch(Touch::create(ids[i]));
         touch->setTouchInfo(ids[i], xs[i], ys[i]);
         m_touches.emplace(ids[i], touch);
         began.push_back(touch);

@@ -1,5 +1,8 @@
 #pragma once
 
+// Threads (module input): the GL thread only. The platform hands touches and keys over on
+// that thread (the renderer's natives run there); the dispatcher is not guarded.
+
 #include <memory>
 #include <vector>
 

@@ -1,5 +1,11 @@
 #pragma once
 
+// Threads (module platform): the renderer's natives (RendererNatives.h) and the surface
+// renderer run on the GL thread. The JNI support here may be called from any thread: the VM
+// and the class cache are guarded, and getEnv() attaches a native thread the first time (and
+// detaches it when the thread ends). The game calls into Java on the GL thread; classes are
+// cached during JNI_OnLoad, on a Java thread.
+
 #include <jni.h>
 
 #include <string>

@@ -14,6 +14,13 @@ DynamicLibrary* DynamicLibrary::open(const std::string& soname, std::string* err
     if (found != libraries.end())
         return found->second.get();
 
+#ifdef __EMSCRIPTEN__
+    // The browser has no shared libraries, and its dlopen aborts the program instead of
+    // failing: report the absence as a failure to open.
+    if (error)
+        *error = "no shared libraries in the browser";
+    return nullptr;
+#endif
     void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         if (error) {

@@ -17,6 +17,8 @@ F toFunction(void* symbol) {
 }  // namespace
 
 bool GLApi::load(const std::function<void*(const char* name)>& resolve, std::string* missing) {
+    // `name` is the member itself, not an expression to put in parentheses.
+    // NOLINTBEGIN(bugprone-macro-parentheses)
 #define KILN_GL_RESOLVE(type, name)               \
     name = toFunction<type>(resolve("gl" #name)); \
     if (!name) {                                  \
@@ -24,6 +26,7 @@ bool GLApi::load(const std::function<void*(const char* name)>& resolve, std::str
             *missing = "gl" #name;                \
         return false;                             \
     }
+    // NOLINTEND(bugprone-macro-parentheses)
     KILN_GLES2_FUNCTIONS(KILN_GL_RESOLVE)
 #undef KILN_GL_RESOLVE
     return true;

@@ -24,7 +24,7 @@ public:
     virtual int width() const = 0;
     virtual int height() const = 0;
     virtual bool makeCurrent() = 0;
-    // Shows the finished frame (swaps a window's buffers; nothing offscreen).
+    // Shows the finished frame: swaps a window's buffers; offscreen, waits until it is drawn.
     virtual void present() = 0;
     // A one-line description of the driver ("llvmpipe (LLVM 15.0.6, 256 bits)" and version).
     std::string describe() const;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
-#include "actions/GridBase.h"
 #include "base/Log.h"
 #include "director/GLView.h"
 #include "render/GLContext.h"
+#include "render/GridBase.h"
 #include "scene/Node.h"
 #include "storage/Texture2D.h"
 
@@ -108,6 +109,57 @@ std::uint8_t unpremultiply(std::uint8_t c, std::uint8_t a) {
     return static_cast<std::uint8_t>(std::min(value, 255u));
 }
 
+// Covering rectangles kept while quads are sorted out, and the least area worth keeping.
+constexpr std::size_t kMaxCovers = 8;
+constexpr long long kMinCoverArea = 64;
+// Opaque quads at least this large (pixels) are drawn with blending off; smaller ones stay in
+// their batch.
+constexpr long long kUnblendedArea = 4096;
+// A quad partly covered by at least this many pixels is drawn in the pieces left uncovered.
+constexpr long long kMinSplitArea = 16384;
+
+// Atlas pages: their side at most (smaller where GL allows less), the margin of copied edge
+// texels around each image (linear filtering reads half a texel beyond an edge; two keep
+// that true whatever rounding the driver does), and images up to half a page on either side.
+constexpr int kAtlasPageSize = 2048;
+constexpr int kAtlasPadding = 2;
+
+bool drawLessByDefault() {
+    const char* all = std::getenv("KILN_DRAW_ALL");
+    return !all || !*all || std::strcmp(all, "0") == 0;
+}
+
+bool uniformColor(const Quad& q) {
+    return q.bl.color == q.br.color && q.bl.color == q.tl.color && q.bl.color == q.tr.color;
+}
+
+bool opaqueColor(const Quad& q) {
+    return q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
+}
+
+// A transparent (all zero, premultiplied) source leaves the destination as it is.
+bool keepsBelowTransparent(const BlendFunc& blend) {
+    return blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+// An opaque source replaces the destination ("over", straight or premultiplied).
+bool replacesBelowOpaque(const BlendFunc& blend) {
+    return (blend.src == GL_SRC_ALPHA || blend.src == GL_ONE) &&
+           blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+PixelBox intersect(const PixelBox& a, const PixelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -122,8 +174,21 @@ std::unique_ptr<GLRenderer> GLRenderer::create(GLContext& context) {
     return renderer;
 }
 
-GLRenderer::GLRenderer(GLContext& context) : m_context(context), m_gl(context.gl()) {
+GLRenderer::GLRenderer(GLContext& context)
+    : m_context(context),
+      m_gl(context.gl()),
+      m_drawLess(drawLessByDefault()),
+      m_atlasOn(drawLessByDefault()),
+      m_atlas(kAtlasPageSize, kAtlasPadding, kAtlasPageSize / 2) {
     m_pending.reserve(kMaxBatchQuads);
+    m_fates.reserve(kMaxBatchQuads);
+    m_runs.reserve(256);
+    m_draws.reserve(256);
+    m_covers.reserve(kMaxCovers);
+    m_windows.reserve(kMaxCovers);
+    m_pieceSpans.reserve(kMaxBatchQuads);
+    m_pieces.reserve(kMaxBatchQuads);
+    m_out.reserve(kMaxBatchQuads);
     m_ready = createObjects();
     if (!m_ready) {
         destroyObjects();
@@ -146,9 +211,12 @@ GLRenderer::~GLRenderer() {
         for (auto& [texture, record] : m_textures) {
             if (record.framebuffer)
                 m_gl.DeleteFramebuffers(1, &record.framebuffer);
-            if (record.name)
+            if (record.name && !record.slot.valid())
                 m_gl.DeleteTextures(1, &record.name);
         }
+        for (const AtlasPage& page : m_pages)
+            if (page.name)
+                m_gl.DeleteTextures(1, &page.name);
         destroyObjects();
     }
     forgetTextures();
@@ -194,8 +262,14 @@ bool GLRenderer::createObjects() {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     m_boundTexture = m_whiteTexture;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+    const int pageSize = std::min(kAtlasPageSize, static_cast<int>(m_maxTextureSize));
+    m_atlas = AtlasPacker(pageSize, kAtlasPadding, pageSize / 2);
+    m_pages.clear();
+    // Images larger than this could never be shown: the decoder refuses them from the header.
+    Image::setMaxSide(static_cast<int>(m_maxTextureSize));
 
     gl.Enable(GL_BLEND);
+    m_blendEnabled = true;
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_SCISSOR_TEST);
@@ -242,13 +316,20 @@ void GLRenderer::forgetTextures() {
         auto* mutableTexture = const_cast<Texture2D*>(texture);
         mutableTexture->glName = 0;
         mutableTexture->uploadedVersion = 0;
+        mutableTexture->inAtlas = false;
+        mutableTexture->uvOffsetU = mutableTexture->uvOffsetV = 0;
+        mutableTexture->uvScaleU = mutableTexture->uvScaleV = 1;
     }
     m_textures.clear();
+    m_atlas.clear();
+    m_pages.clear();
 }
 
 bool GLRenderer::recreateGLObjects() {
     // The old names died with their context: forget them without deleting.
     m_pending.clear();
+    m_runs.clear();
+    m_fates.clear();
     m_grids.clear();
     forgetTextures();
     m_quadProgram = Program{};
@@ -275,6 +356,7 @@ void GLRenderer::invalidateStateCache() {
     m_gridProgram.matrixSerial = 0;
     const GLApi& gl = m_gl;
     gl.Enable(GL_BLEND);
+    m_blendEnabled = true;
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_SCISSOR_TEST);
@@ -354,13 +436,28 @@ GLRenderer::TextureRecord& GLRenderer::ensureUploaded(Texture2D& texture) {
     if (record.name && record.version == texture.version())
         return record;
 
-    const bool fresh = record.name == 0;
-    if (fresh)
-        m_gl.GenTextures(1, &record.name);
-    bindTexture(record.name);
-    if (texture.ownedByRenderTarget) {
-        // The GL texture holds the pixels; a new version only changes its parameters.
-        if (fresh) {
+    bool atlased = false;
+    if (!texture.ownedByRenderTarget) {
+        const bool accepted =
+            texture.isLinear() && m_atlas.accepts(texture.pixelsWide(), texture.pixelsHigh());
+        // An image whose filtering or size changed leaves its page.
+        if (record.slot.valid() && (!accepted || record.slot.width != texture.pixelsWide() ||
+                                    record.slot.height != texture.pixelsHigh()))
+            leaveAtlas(texture, record);
+        atlased = record.slot.valid() ||
+                  (record.name == 0 && m_atlasOn && accepted && placeInAtlas(texture, record));
+    }
+
+    if (atlased) {
+        if (record.pixelVersion != texture.pixelVersion())
+            uploadToAtlas(texture, record);
+    } else {
+        const bool fresh = record.name == 0;
+        if (fresh)
+            m_gl.GenTextures(1, &record.name);
+        bindTexture(record.name);
+        if (texture.ownedByRenderTarget && fresh) {
+            // The GL texture holds the pixels; a new version only changes its parameters.
             record.width = texture.pixelsWide();
             record.height = texture.pixelsHigh();
             if (record.width > m_maxTextureSize || record.height > m_maxTextureSize) {
@@ -380,11 +477,17 @@ GLRenderer::TextureRecord& GLRenderer::ensureUploaded(Texture2D& texture) {
             applyParameters(texture);
             ensureFramebuffer(texture, record);
         } else {
+            // A new version that only changed the filtering keeps the uploaded pixels.
+            if (!texture.ownedByRenderTarget &&
+                (fresh || record.pixelVersion != texture.pixelVersion()))
+                uploadPixels(texture, record);
             applyParameters(texture);
         }
-    } else {
-        uploadPixels(texture, record);
-        applyParameters(texture);
+    }
+    if (!texture.ownedByRenderTarget) {
+        record.pixelVersion = texture.pixelVersion();
+        // GL holds the pixels now; a texture read from a file lets its own copy go.
+        texture.releasePixels();
     }
     record.version = texture.version();
     texture.glName = record.name;
@@ -433,8 +536,108 @@ void GLRenderer::uploadPixels(Texture2D& texture, TextureRecord& record) {
     record.height = height;
 }
 
+bool GLRenderer::placeInAtlas(Texture2D& texture, TextureRecord& record) {
+    const AtlasPacker::Slot slot = m_atlas.allocate(texture.pixelsWide(), texture.pixelsHigh());
+    if (!slot.valid())
+        return false;
+    const auto index = static_cast<std::size_t>(slot.page);
+    if (m_pages.size() <= index)
+        m_pages.resize(index + 1);
+    AtlasPage& page = m_pages[index];
+    const int size = m_atlas.pageSize();
+    const auto side = static_cast<float>(size);
+    if (!page.name) {
+        // A new page: its storage, and the white texel (with its margin) in its corner.
+        m_gl.GenTextures(1, &page.name);
+        bindTexture(page.name);
+        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        nullptr);
+        applySampling(true);
+        const AtlasPacker::Slot corner = m_atlas.cornerSlot(slot.page);
+        const int p = m_atlas.padding();
+        const int cornerSide = corner.width + 2 * p;
+        m_scratch.assign(static_cast<std::size_t>(cornerSide * cornerSide) * 4, 255);
+        m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, corner.x - p, corner.y - p, cornerSide, cornerSide,
+                           GL_RGBA, GL_UNSIGNED_BYTE, m_scratch.data());
+        page.whiteU = (static_cast<float>(corner.x) + 0.5f) / side;
+        page.whiteV = (static_cast<float>(corner.y) + 0.5f) / side;
+    }
+    record.slot = slot;
+    record.name = page.name;
+    record.width = slot.width;
+    record.height = slot.height;
+    record.pixelVersion = 0;
+    texture.inAtlas = true;
+    texture.uvOffsetU = static_cast<float>(slot.x) / side;
+    texture.uvOffsetV = static_cast<float>(slot.y) / side;
+    texture.uvScaleU = static_cast<float>(slot.width) / side;
+    texture.uvScaleV = static_cast<float>(slot.height) / side;
+    return true;
+}
+
+void GLRenderer::uploadToAtlas(Texture2D& texture, const TextureRecord& record) {
+    // The image premultiplied, with its margin: each texel of it the nearest edge texel, as
+    // clamping to the edge would read.
+    const Image& image = texture.image();
+    const AtlasPacker::Slot& slot = record.slot;
+    const bool usable = image.width() == slot.width && image.height() == slot.height;
+    const int p = m_atlas.padding();
+    const int wide = slot.width + 2 * p, high = slot.height + 2 * p;
+    m_scratch.assign(static_cast<std::size_t>(wide) * static_cast<std::size_t>(high) * 4, 0);
+    if (usable) {
+        std::uint8_t* dst = m_scratch.data();
+        for (int y = 0; y < high; ++y) {
+            const int sy = std::clamp(y - p, 0, slot.height - 1);
+            const std::uint8_t* row = image.data() + static_cast<std::size_t>(sy) *
+                                                         static_cast<std::size_t>(slot.width) * 4;
+            for (int x = 0; x < wide; ++x, dst += 4) {
+                const std::uint8_t* src =
+                    row + static_cast<std::size_t>(std::clamp(x - p, 0, slot.width - 1)) * 4;
+                const std::uint8_t a = src[3];
+                dst[0] = premultiply(src[0], a);
+                dst[1] = premultiply(src[1], a);
+                dst[2] = premultiply(src[2], a);
+                dst[3] = a;
+            }
+        }
+    }
+    bindTexture(record.name);
+    m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, slot.y - p, wide, high, GL_RGBA,
+                       GL_UNSIGNED_BYTE, m_scratch.data());
+}
+
+void GLRenderer::leaveAtlas(Texture2D& texture, TextureRecord& record) {
+    // Quads collected so far read the image where it is now.
+    flush();
+    if (m_atlas.release(record.slot)) {
+        AtlasPage& page = m_pages[static_cast<std::size_t>(record.slot.page)];
+        if (m_boundTexture == page.name)
+            m_boundTexture = 0;
+        m_gl.DeleteTextures(1, &page.name);
+        page = AtlasPage{};
+    }
+    record = TextureRecord{};
+    texture.glName = 0;
+    texture.inAtlas = false;
+    texture.uvOffsetU = texture.uvOffsetV = 0;
+    texture.uvScaleU = texture.uvScaleV = 1;
+}
+
+const GLRenderer::AtlasPage* GLRenderer::pageNamed(GLuint name) const {
+    for (const AtlasPage& page : m_pages)
+        if (page.name == name && name != 0)
+            return &page;
+    return nullptr;
+}
+
 void GLRenderer::applyParameters(const Texture2D& texture) {
-    const GLint filter = texture.isLinear() ? GL_LINEAR : GL_NEAREST;
+    applySampling(texture.isLinear());
+}
+
+void GLRenderer::applySampling(bool linear) {
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     // Sizes need not be powers of two in GLES 2 only with clamping and no mipmaps.
@@ -475,12 +678,17 @@ void GLRenderer::onTextureDestroyed(Texture2D& texture) {
     if (found == m_textures.end())
         return;
     TextureRecord& record = found->second;
-    if (record.name == m_batchTexture && !m_pending.empty())
-        flush();
+    // Quads still collected may use it: send them while its name is valid.
+    flush();
     for (const Target& target : m_targets) {
         // A target texture freed while drawn into (a bug in the caller); keep GL valid.
         if (record.framebuffer && target.framebuffer == record.framebuffer)
             KILN_ASSERT(false, "Render target destroyed while it is being drawn into");
+    }
+    if (record.slot.valid()) {
+        leaveAtlas(texture, record);
+        m_textures.erase(found);
+        return;
     }
     if (record.framebuffer)
         m_gl.DeleteFramebuffers(1, &record.framebuffer);
@@ -590,6 +798,15 @@ void GLRenderer::clearCurrent(const Color4F& c) {
                     std::clamp(c.b, 0.0f, 1.0f) * a, a);
     m_gl.Clear(GL_COLOR_BUFFER_BIT);
     m_gl.ColorMask(m_maskState[0], m_maskState[1], m_maskState[2], m_maskState[3]);
+    const Target& target = m_targets.back();
+    if (target.texture) {
+        // Transparent all over, or drawn all over (and opaque all over).
+        TextureRecord& record = m_textures[target.texture];
+        const PixelBox all{0, 0, target.width, target.height};
+        record.drawn = a > 0 ? all : PixelBox{};
+        record.opaque = a >= 1 ? all : PixelBox{};
+        record.hole = PixelBox{};
+    }
 }
 
 void GLRenderer::beginTarget(Texture2D& texture, const Color4F* clearColor) {
@@ -608,6 +825,7 @@ void GLRenderer::beginTarget(Texture2D& texture, const Color4F* clearColor) {
         target.height = record.height;
         target.worldToClip =
             orthoToClip(static_cast<float>(record.width), static_cast<float>(record.height));
+        target.texture = &texture;
     }
     pushTarget(target);
     if (clearColor)
@@ -684,14 +902,31 @@ void GLRenderer::beginFrame() {
 
 void GLRenderer::endFrame() {
     flush();
+    m_stats.screenPixels =
+        static_cast<double>(m_context.width()) * static_cast<double>(m_context.height());
+    if (m_presentsFrames) {
+        const auto presentStart = std::chrono::steady_clock::now();
+        m_context.present();
+        m_stats.presentMilliseconds = millisecondsSince(presentStart);
+    }
     m_stats.frameMilliseconds = m_frameOpen ? millisecondsSince(m_frameStart) : 0.0;
     m_lastStats = m_stats;
     m_stats = FrameStats{};
     m_frameOpen = false;
-    m_context.present();
+}
+
+void GLRenderer::setDrawLess(bool on) {
+    flush();
+    m_drawLess = on;
 }
 
 // ---- drawing ----
+
+PixelMapping GLRenderer::pixelMapping(const Target& target) {
+    return {target.worldToClip,
+            Rect(static_cast<float>(target.x), static_cast<float>(target.y),
+                 static_cast<float>(target.width), static_cast<float>(target.height))};
+}
 
 void GLRenderer::useProgram(Program& program, Layout layout) {
     if (m_activeProgram != &program) {
@@ -737,7 +972,14 @@ void GLRenderer::applyMatrix(Program& program, const AffineTransform& m, unsigne
     program.matrixSerial = serial;
 }
 
-void GLRenderer::applyBlend(const BlendFunc& blend) {
+void GLRenderer::applyBlend(const BlendFunc& blend, bool opaque) {
+    if (opaque == m_blendEnabled) {
+        if (opaque)
+            m_gl.Disable(GL_BLEND);
+        else
+            m_gl.Enable(GL_BLEND);
+        m_blendEnabled = !opaque;
+    }
     // Premultiplied sources: source alpha as the source factor is already in the colour.
     const GLenum src = blend.src == GL_SRC_ALPHA ? GL_ONE : blend.src;
     const GLenum dst = blend.dst;
@@ -749,7 +991,7 @@ void GLRenderer::applyBlend(const BlendFunc& blend) {
         state[1] = alphaFactorOf(dst);
         mask[0] = mask[1] = mask[2] = true;
     }
-    if (!m_blendKnown || std::memcmp(state, m_blendState, sizeof state) != 0) {
+    if (!opaque && (!m_blendKnown || std::memcmp(state, m_blendState, sizeof state) != 0)) {
         m_gl.BlendFuncSeparate(state[0], state[1], state[2], state[3]);
         std::memcpy(m_blendState, state, sizeof state);
         m_blendKnown = true;
@@ -765,20 +1007,306 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Qua
     if (!quads || count == 0)
         return;
     const GLuint name = textureName(texture);
-    if (!m_pending.empty() && (name != m_batchTexture || !(blend == m_batchBlend)))
-        flush();
-    m_batchTexture = name;
-    m_batchBlend = blend;
     m_stats.quads += static_cast<unsigned>(count);
     while (count > 0) {
-        const std::size_t room = kMaxBatchQuads - m_pending.size();
-        const std::size_t take = std::min(room, count);
-        m_pending.insert(m_pending.end(), quads, quads + take);
-        quads += take;
-        count -= take;
         if (m_pending.size() == kMaxBatchQuads)
             flush();
+        const std::size_t take = std::min(kMaxBatchQuads - m_pending.size(), count);
+        appendQuads(texture, name, blend, quads, take);
+        quads += take;
+        count -= take;
     }
+}
+
+void GLRenderer::appendQuads(Texture2D* texture, GLuint name, const BlendFunc& blend,
+                             const Quad* quads, std::size_t count) {
+    if (m_runs.empty() || m_runs.back().name != name || m_runs.back().texture != texture ||
+        !(m_runs.back().blend == blend))
+        m_runs.push_back(Run{name, texture, blend, m_pending.size(), 0});
+    m_runs.back().count += count;
+
+    // Trimming to the texels that show: their bounds with one texel of margin, so that
+    // filtering at the new edges reads only transparent texels, as it did there before; only
+    // quads along the pixel axes, trimmed along pixel borders so the texture stays where GL
+    // put it (trimAlongPixels). Only on the screen: render textures drawn over and over again
+    // would add up any difference.
+    const bool trim =
+        m_drawLess && m_targets.size() == 1 && texture && keepsBelowTransparent(blend);
+    const TexelRect visible = trim ? showingTexels(*texture) : TexelRect{};
+    const auto width = static_cast<float>(trim ? texture->pixelsWide() : 0);
+    const auto height = static_cast<float>(trim ? texture->pixelsHigh() : 0);
+    const PixelMapping mapping = pixelMapping(m_targets.back());
+    for (std::size_t i = 0; i < count; ++i) {
+        m_pending.push_back(quads[i]);
+        m_fates.push_back(kBlended);
+        if (!trim || !uniformColor(quads[i]) || !isRegularQuad(quads[i]))
+            continue;
+        QuadRange range;
+        if (visible.empty() ||
+            !rangeShowing(quads[i], width, height, static_cast<float>(visible.x - 1),
+                          static_cast<float>(visible.y - 1),
+                          static_cast<float>(visible.x + visible.width + 1),
+                          static_cast<float>(visible.y + visible.height + 1), range))
+            m_fates.back() = kHidden;
+        else if (!range.whole())
+            trimAlongPixels(quads[i], mapping, range, m_pending.back());
+    }
+}
+
+TexelRect GLRenderer::showingTexels(const Texture2D& texture) const {
+    if (!texture.ownedByRenderTarget)
+        return texture.visibleBounds();
+    // A render target shows only what was drawn into it since its last clear.
+    const auto found = m_textures.find(&texture);
+    if (found == m_textures.end() || found->second.drawn.empty())
+        return {};
+    const PixelBox& d = found->second.drawn;
+    return TexelRect{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
+}
+
+bool GLRenderer::reachedPixels(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
+                               const PixelMapping& mapping, const TexelRect& showing,
+                               PixelBox& out) const {
+    // A source factor of zero adds nothing where the target is transparent.
+    if (blend.src == GL_ZERO)
+        return false;
+    Vec2 corners[4];
+    quadPixels(quad, mapping, corners);
+    if (texture && keepsBelowTransparent(blend) && uniformColor(quad) && isRegularQuad(quad)) {
+        // Only the part showing texels that are not transparent (and a texel around it).
+        QuadRange range;
+        if (showing.empty() ||
+            !rangeShowing(quad, static_cast<float>(texture->pixelsWide()),
+                          static_cast<float>(texture->pixelsHigh()),
+                          static_cast<float>(showing.x - 1), static_cast<float>(showing.y - 1),
+                          static_cast<float>(showing.x + showing.width + 1),
+                          static_cast<float>(showing.y + showing.height + 1), range))
+            return false;
+        if (!range.whole())
+            quadPixels(subQuad(quad, range), mapping, corners);
+    }
+    out = outerPixels(corners);
+    return true;
+}
+
+TexelRect GLRenderer::opaqueTexels(const Texture2D& texture, TexelRect& hole) const {
+    hole = TexelRect{};
+    if (!texture.ownedByRenderTarget)
+        return texture.opaqueRect();
+    const auto found = m_textures.find(&texture);
+    if (found == m_textures.end() || found->second.opaque.empty())
+        return {};
+    const auto texels = [](const PixelBox& b) {
+        return b.empty() ? TexelRect{} : TexelRect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    };
+    hole = texels(found->second.hole);
+    return texels(found->second.opaque);
+}
+
+bool GLRenderer::coveredPixels(const Quad& quad, const Texture2D* texture, const TexelRect& opaque,
+                               const PixelMapping& mapping, const PixelBox& view, PixelBox& inner,
+                               bool& whole) {
+    if (opaque.empty() || !opaqueColor(quad) || !isRegularQuad(quad))
+        return false;
+    // The texels whose filtered samples read opaque texels only: half a texel in.
+    QuadRange range;
+    if (texture &&
+        !rangeShowing(quad, static_cast<float>(texture->pixelsWide()),
+                      static_cast<float>(texture->pixelsHigh()),
+                      static_cast<float>(opaque.x) + 0.5f, static_cast<float>(opaque.y) + 0.5f,
+                      static_cast<float>(opaque.x + opaque.width) - 0.5f,
+                      static_cast<float>(opaque.y + opaque.height) - 0.5f, range))
+        return false;
+    whole = range.whole();
+    Vec2 part[4];
+    quadPixels(whole ? quad : subQuad(quad, range), mapping, part);
+    inner = intersect(innerPixels(part), view);
+    return inner.area() >= kMinCoverArea;
+}
+
+void GLRenderer::trackOpaque(TextureRecord& into, const Quad& quad, const Texture2D* texture,
+                             const BlendFunc& blend, const PixelMapping& mapping,
+                             const PixelBox& view) {
+    // Alpha that is 1 stays 1 under these blends: "over" with any source, or adding.
+    const bool keepsOpaque =
+        blend.dst == GL_ONE ||
+        (blend.dst == GL_ONE_MINUS_SRC_ALPHA &&
+         (blend.src == GL_ONE || blend.src == GL_SRC_ALPHA || blend.src == GL_DST_ALPHA));
+    if (!keepsOpaque && m_colorMask[3]) {
+        // Where it may lower alpha, the opaque pixels get a hole (the box around all of it).
+        const TexelRect showing = texture ? showingTexels(*texture) : TexelRect{};
+        PixelBox reach;
+        if (texture && keepsBelowTransparent(blend)) {
+            if (!reachedPixels(quad, texture, BlendFunc{GL_ONE, blend.dst}, mapping, showing,
+                               reach))
+                return;
+        } else {
+            Vec2 corners[4];
+            quadPixels(quad, mapping, corners);
+            reach = outerPixels(corners);
+        }
+        reach = intersect(intersect(reach, view), into.opaque);
+        if (!reach.empty())
+            into.hole = unite(into.hole, reach);
+        return;
+    }
+    const bool allChannels = m_colorMask[0] && m_colorMask[1] && m_colorMask[2] && m_colorMask[3];
+    if (!allChannels || !replacesBelowOpaque(blend))
+        return;
+    TexelRect sourceHole;
+    const TexelRect opaque = texture ? opaqueTexels(*texture, sourceHole) : TexelRect{0, 0, 1, 1};
+    PixelBox inner;
+    bool whole = false;
+    if (!sourceHole.empty() || !coveredPixels(quad, texture, opaque, mapping, view, inner, whole))
+        return;
+    if (!into.opaque.empty() && into.opaque.contains(inner)) {
+        // Inside what is opaque already: it may fill the hole.
+        if (inner.contains(into.hole))
+            into.hole = PixelBox{};
+    } else if (into.opaque.empty() || inner.contains(into.opaque) ||
+               inner.area() > into.opaque.area()) {
+        into.opaque = inner;
+        into.hole = PixelBox{};
+    }
+}
+
+void GLRenderer::classifyPending() {
+    // From the last quad back to the first: a quad whose every pixel lies under a covering
+    // rectangle of a later quad is hidden; a quad that replaces what is below it adds the
+    // pixels of its opaque part to the covering rectangles.
+    const Target& target = m_targets.back();
+    const PixelMapping mapping = pixelMapping(target);
+    const PixelBox view{target.x, target.y, target.x + target.width, target.y + target.height};
+    const bool allChannels = m_colorMask[0] && m_colorMask[1] && m_colorMask[2] && m_colorMask[3];
+    m_covers.clear();
+    m_windows.clear();
+    m_pieces.clear();
+    m_pieceSpans.resize(m_pending.size());
+    // Splitting, like trimming, only on the screen (see appendQuads).
+    const bool splitting = m_targets.size() == 1;
+    for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) {
+        Texture2D* texture = run->texture;
+        const bool covering = allChannels && replacesBelowOpaque(run->blend);
+        TexelRect opaque{0, 0, 1, 1};
+        TexelRect hole;
+        if (covering && texture)
+            opaque = opaqueTexels(*texture, hole);
+        for (std::size_t i = run->first + run->count; i-- > run->first;) {
+            if (m_fates[i] == kHidden)
+                continue;
+            const Quad& quad = m_pending[i];
+            Vec2 corners[4];
+            quadPixels(quad, mapping, corners);
+            const PixelBox outer = intersect(outerPixels(corners), view);
+            const bool covered = outer.empty() || std::any_of(m_covers.begin(), m_covers.end(),
+                                                              [&outer](const PixelBox& c) {
+                                                                  return c.contains(outer);
+                                                              });
+            if (covered) {
+                m_fates[i] = kHidden;
+                continue;
+            }
+            const bool pieceable = splitting && uniformColor(quad) && isRegularQuad(quad) &&
+                                   m_pending.size() + m_pieces.size() + 5 <= kMaxBatchQuads;
+            // Under a window: hidden inside it but for its hole; drawn as the pieces outside it
+            // and the piece in the hole.
+            for (const Window& w : m_windows) {
+                if (intersect(outer, w.outer).area() < kMinSplitArea && !w.outer.contains(outer))
+                    continue;
+                const bool inHole = !intersect(outer, w.hole).empty();
+                if (w.outer.contains(outer) && !inHole) {
+                    m_fates[i] = kHidden;
+                    break;
+                }
+                if (!pieceable)
+                    break;
+                Quad pieces[4];
+                const int around = piecesAround(quad, mapping, w.outer, pieces);
+                Quad within;
+                Quad unused[4];
+                const bool holePart =
+                    inHole && piecesAround(quad, mapping, w.hole, unused, &within) >= 0;
+                if (around < 0)
+                    break;
+                m_pieceSpans[i] = PieceSpan{static_cast<std::uint32_t>(m_pieces.size()), 0};
+                for (int k = 0; k < around; ++k)
+                    m_pieces.push_back(pieces[k]);
+                if (holePart)
+                    m_pieces.push_back(within);
+                m_pieceSpans[i].count = static_cast<std::uint32_t>(around + (holePart ? 1 : 0));
+                m_fates[i] = kSplit;
+                break;
+            }
+            if (m_fates[i] == kHidden)
+                continue;
+            if (pieceable && m_fates[i] != kSplit && !m_covers.empty())
+                splitAroundCovers(i, outer, mapping);
+            PixelBox inner;
+            bool whole = false;
+            if (!covering || !coveredPixels(quad, texture, opaque, mapping, view, inner, whole))
+                continue;
+            if (!hole.empty()) {
+                // A render target with a hole covers what is below it but for the hole.
+                QuadRange range;
+                if (rangeShowing(quad, static_cast<float>(texture->pixelsWide()),
+                                 static_cast<float>(texture->pixelsHigh()),
+                                 static_cast<float>(hole.x - 1), static_cast<float>(hole.y - 1),
+                                 static_cast<float>(hole.x + hole.width + 1),
+                                 static_cast<float>(hole.y + hole.height + 1), range)) {
+                    Vec2 part[4];
+                    quadPixels(range.whole() ? quad : subQuad(quad, range), mapping, part);
+                    if (m_windows.size() < kMaxCovers)
+                        m_windows.push_back(Window{inner, intersect(outerPixels(part), view)});
+                    continue;
+                }
+            }
+            if (whole && outer.area() >= kUnblendedArea && m_fates[i] == kBlended)
+                m_fates[i] = kOpaque;
+            if (m_covers.size() < kMaxCovers) {
+                m_covers.push_back(inner);
+            } else {
+                auto smallest = std::min_element(
+                    m_covers.begin(), m_covers.end(),
+                    [](const PixelBox& a, const PixelBox& b) { return a.area() < b.area(); });
+                if (smallest->area() < inner.area())
+                    *smallest = inner;
+            }
+        }
+    }
+}
+
+void GLRenderer::splitAroundCovers(std::size_t index, const PixelBox& outer,
+                                   const PixelMapping& mapping) {
+    // The covering rectangle that hides the most of the quad.
+    const PixelBox* best = nullptr;
+    long long bestArea = kMinSplitArea - 1;
+    for (const PixelBox& cover : m_covers) {
+        const long long area = intersect(cover, outer).area();
+        if (area > bestArea) {
+            bestArea = area;
+            best = &cover;
+        }
+    }
+    if (!best)
+        return;
+    Quad pieces[4];
+    const int count = piecesAround(m_pending[index], mapping, *best, pieces);
+    if (count < 0)
+        return;
+    PieceSpan& span = m_pieceSpans[index];
+    span.first = static_cast<std::uint32_t>(m_pieces.size());
+    span.count = 0;
+    for (int k = 0; k < count; ++k) {
+        Vec2 corners[4];
+        quadPixels(pieces[k], mapping, corners);
+        const PixelBox box = outerPixels(corners);
+        if (std::none_of(m_covers.begin(), m_covers.end(),
+                         [&box](const PixelBox& c) { return c.contains(box); })) {
+            m_pieces.push_back(pieces[k]);
+            ++span.count;
+        }
+    }
+    m_fates[index] = kSplit;
 }
 
 void GLRenderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
@@ -792,16 +1320,95 @@ void GLRenderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
 void GLRenderer::flush() {
     if (m_pending.empty())
         return;
-    useProgram(m_quadProgram, Layout::Quads);
-    applyMatrix(m_quadProgram, m_targets.back().worldToClip, m_matrixSerial);
-    bindTexture(m_batchTexture);
-    applyBlend(m_batchBlend);
-    m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_pending.size() * sizeof(Quad)),
-                    m_pending.data(), GL_STREAM_DRAW);
-    m_gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_pending.size() * 6), GL_UNSIGNED_SHORT,
-                      nullptr);
-    ++m_stats.drawCalls;
+    if (m_drawLess)
+        classifyPending();
+    // The quads that are drawn move to the front, in order, grouped into draw calls.
+    const Target& target = m_targets.back();
+    const PixelMapping mapping = pixelMapping(target);
+    m_draws.clear();
+    m_out.clear();
+    // A render target drawn into remembers where.
+    TextureRecord* drawnRecord =
+        target.texture && !target.discard ? &m_textures[target.texture] : nullptr;
+    PixelBox* drawnInto = drawnRecord ? &drawnRecord->drawn : nullptr;
+    const PixelBox viewBox{target.x, target.y, target.x + target.width, target.y + target.height};
+    for (const Run& run : m_runs) {
+        const TexelRect showing =
+            drawnInto && run.texture ? showingTexels(*run.texture) : TexelRect{};
+        // Images on an atlas page: their texture coordinates into the page. Quads of no
+        // texture: the white corner of the page drawn just before, if any.
+        GLuint name = run.name;
+        const Texture2D* placed = run.texture && run.texture->inAtlas ? run.texture : nullptr;
+        const AtlasPage* white =
+            !run.texture && !m_draws.empty() ? pageNamed(m_draws.back().name) : nullptr;
+        if (white)
+            name = white->name;
+        const auto send = [&](const Quad& quad, bool opaque) {
+            if (m_draws.empty() || m_draws.back().name != name ||
+                !(m_draws.back().blend == run.blend) || m_draws.back().opaque != opaque)
+                m_draws.push_back(Run{name, run.texture, run.blend, m_out.size(), 0, opaque});
+            ++m_draws.back().count;
+            if (!target.discard) {
+                Vec2 corners[4];
+                quadPixels(quad, mapping, corners);
+                m_stats.shadedPixels += clippedArea(corners, mapping.viewport);
+                PixelBox reached;
+                if (drawnInto &&
+                    reachedPixels(quad, run.texture, run.blend, mapping, showing, reached))
+                    *drawnInto = unite(*drawnInto, intersect(reached, viewBox));
+                if (drawnRecord)
+                    trackOpaque(*drawnRecord, quad, run.texture, run.blend, mapping, viewBox);
+            }
+            m_out.push_back(quad);
+            if (placed) {
+                for (QuadVertex* v :
+                     {&m_out.back().bl, &m_out.back().br, &m_out.back().tl, &m_out.back().tr}) {
+                    v->u = placed->uvOffsetU + v->u * placed->uvScaleU;
+                    v->v = placed->uvOffsetV + v->v * placed->uvScaleV;
+                }
+            } else if (white) {
+                for (QuadVertex* v :
+                     {&m_out.back().bl, &m_out.back().br, &m_out.back().tl, &m_out.back().tr}) {
+                    v->u = white->whiteU;
+                    v->v = white->whiteV;
+                }
+            }
+        };
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            switch (m_fates[i]) {
+                case kHidden:
+                    ++m_stats.quadsSkipped;
+                    break;
+                case kSplit: {
+                    const PieceSpan& span = m_pieceSpans[i];
+                    for (std::uint32_t k = 0; k < span.count; ++k)
+                        send(m_pieces[span.first + k], false);
+                    break;
+                }
+                default:
+                    send(m_pending[i], m_fates[i] == kOpaque);
+                    break;
+            }
+        }
+    }
+    if (!m_out.empty()) {
+        useProgram(m_quadProgram, Layout::Quads);
+        applyMatrix(m_quadProgram, target.worldToClip, m_matrixSerial);
+        m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_out.size() * sizeof(Quad)),
+                        m_out.data(), GL_STREAM_DRAW);
+        for (const Run& draw : m_draws) {
+            bindTexture(draw.name);
+            applyBlend(draw.blend, draw.opaque);
+            m_gl.DrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(draw.count * 6), GL_UNSIGNED_SHORT,
+                reinterpret_cast<const void*>(draw.first * 6 * sizeof(std::uint16_t)));
+            ++m_stats.drawCalls;
+        }
+    }
     m_pending.clear();
+    m_runs.clear();
+    m_fates.clear();
+    m_draws.clear();
 }
 
 // ---- grids ----
@@ -831,6 +1438,7 @@ void GLRenderer::beginGrid(Node& node) {
                 target.worldToClip =
                     orthoToClip(static_cast<float>(width), static_cast<float>(height))
                         .concat(frame.nodeToWorld.inverse());
+                target.texture = texture;
                 pushTarget(target);
                 clearCurrent(Color4F{0, 0, 0, 0});
             } else {
@@ -884,6 +1492,10 @@ void GLRenderer::drawGrid(Texture2D& texture, const GridBase& grid,
         out[2] = vertices[i].z;
         out[3] = texCoords[i].x * su;
         out[4] = fromTop ? 1.0f - texCoords[i].y * sv : texCoords[i].y * sv;
+        if (texture.inAtlas) {
+            out[3] = texture.uvOffsetU + out[3] * texture.uvScaleU;
+            out[4] = texture.uvOffsetV + out[4] * texture.uvScaleV;
+        }
     }
 
     useProgram(m_gridProgram, Layout::Grid);
@@ -900,10 +1512,19 @@ void GLRenderer::drawGrid(Texture2D& texture, const GridBase& grid,
     m_gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
                       nullptr);
     ++m_stats.drawCalls;
-}
-
-bool GLRenderer::drawTransition(TransitionScene& transition, const AffineTransform& nodeToWorld) {
-    return m_transitions.draw(*this, m_pool, transition, nodeToWorld);
+    // Shaded: the grid's area as laid flat (what perspective adds or takes is not counted).
+    const Target& target = m_targets.back();
+    if (!target.discard) {
+        const PixelMapping mapping = pixelMapping(target);
+        const Vec2 corners[4] = {mapping.toPixels(nodeToWorld.apply(Vec2(0, 0))),
+                                 mapping.toPixels(nodeToWorld.apply(Vec2(size.width, 0))),
+                                 mapping.toPixels(nodeToWorld.apply(Vec2(size.width, size.height))),
+                                 mapping.toPixels(nodeToWorld.apply(Vec2(0, size.height)))};
+        m_stats.shadedPixels += clippedArea(corners, mapping.viewport);
+        // A grid may reach anywhere in the target.
+        if (target.texture)
+            m_textures[target.texture].drawn = PixelBox{0, 0, target.width, target.height};
+    }
 }
 
 }  // namespace kiln

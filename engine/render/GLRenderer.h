@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "base/RefPtr.h"
+#include "render/AtlasPacker.h"
 #include "render/GLApi.h"
+#include "render/QuadGeometry.h"
 #include "render/RenderTargetPool.h"
 #include "render/Renderer.h"
-#include "render/TransitionDrawer.h"
 
 namespace kiln {
 
@@ -35,9 +36,31 @@ class GLView;
 //   alpha) thus cuts a clean hole. Other colour masks are applied as given.
 // - Read-back divides by alpha, so images come back with straight alpha.
 //
-// Batching: consecutive quads with the same texture and blend function share one draw call
-// (one streaming vertex buffer, a static index buffer). Changing the colour mask, the target
-// or drawing a grid ends the batch.
+// Batching: quads are collected until something needs them drawn (changing the colour mask or
+// the target, a grid, a read-back, the end of the frame); then consecutive quads with the same
+// GL texture and blend function share one draw call (one streaming vertex buffer, a static
+// index buffer).
+//
+// Atlas (on unless KILN_DRAW_ALL is set, or setUsesAtlas): images small enough to share go
+// into shared GL textures (pages of up to 2048 x 2048), each with a margin of copies of its
+// edge texels, so that quads of different images on one page batch together. Each Texture2D
+// keeps its own size, pixels and texture coordinates; the renderer maps the coordinates into
+// the page when it sends the quads (Texture2D::uvOffsetU and the like). Render targets,
+// images with nearest filtering and images too large for a quarter of a page stay alone. A
+// page goes when the last of its images is destroyed. Quads of no texture (vertex colours
+// only) draw from a white corner of the page drawn before them, so they batch too.
+//
+// Drawing less (on unless the environment variable KILN_DRAW_ALL is set, or setDrawLess): the
+// picture is the same, with fewer pixels shaded.
+// - A quad is trimmed to the part of it that shows texels that are not fully transparent
+//   (Texture2D::visibleBounds, with a texel of margin for linear filtering), when its blend
+//   leaves the destination as it is under a transparent source.
+// - A quad is not drawn when every pixel it could touch is covered, later in the same
+//   collection, by the fully opaque part (Texture2D::opaqueRect) of a quad that lies along
+//   the pixel axes and replaces what is below it (opaque colour, "over" blend, all channels).
+// - A large quad that is opaque all over is drawn with blending off.
+// - A render target remembers which of its pixels were drawn into since it was last cleared;
+//   a quad showing it on the screen is trimmed to those, like an image to its visible texels.
 //
 // Coordinates: the screen target shows the design area stretched over the viewport (exact
 // fit); render targets map one point to one pixel from their bottom-left corner.
@@ -76,8 +99,11 @@ public:
     void beginTarget(Texture2D& texture, const Color4F* clearColor) override;
     void endTarget() override;
     Image readTarget(Texture2D& texture) override;
-    bool drawTransition(TransitionScene& transition, const AffineTransform& nodeToWorld) override;
+    RenderTargetPool* targetPool() override { return &m_pool; }
     bool drawsPixels() const override { return true; }
+    // Whether endFrame calls the context's present (default true). A host that draws more
+    // over the frame before it shows it (an overlay) turns this off and presents itself.
+    void setPresentsFrames(bool presents) { m_presentsFrames = presents; }
 
     // The screen target's pixels, top row first, straight alpha.
     Image readScreen();
@@ -89,6 +115,15 @@ public:
     // layout, blend function, colour mask, framebuffer and viewport) so that it sets it again
     // before the next drawing: for code that drew with raw GL calls in the same context.
     void invalidateStateCache();
+    // Drawing less (see above); the default comes from the environment.
+    void setDrawLess(bool on);
+    bool drawsLess() const { return m_drawLess; }
+    // Whether images uploaded from now on may share atlas pages (the default comes from the
+    // environment, as for drawing less). Images already uploaded stay where they are.
+    void setUsesAtlas(bool on) { m_atlasOn = on; }
+    bool usesAtlas() const { return m_atlasOn; }
+    // Atlas pages in use.
+    int atlasPages() const { return m_atlas.pagesInUse(); }
     // Number of textures with GL storage (uploaded images and render targets).
     std::size_t textureCount() const { return m_textures.size(); }
 
@@ -97,11 +132,24 @@ private:
         GLuint name = 0;
         GLuint framebuffer = 0;
         unsigned version = 0;
+        unsigned pixelVersion = 0;
         int width = 0;
         int height = 0;
         // A render target GL cannot hold (too large, or its framebuffer is incomplete); said
         // once in the log, then drawn into without effect.
         bool unusable = false;
+        // Valid when the pixels are on an atlas page (name is then the page's).
+        AtlasPacker::Slot slot;
+        // Render targets: the pixels drawn into since the last clear (rows from the bottom, as
+        // GL keeps them); outside them the target is transparent. And where it is opaque for
+        // sure: all over `opaque` but, maybe, inside `hole`.
+        PixelBox drawn;
+        PixelBox opaque, hole;
+    };
+    struct AtlasPage {
+        GLuint name = 0;
+        // Texture coordinates of the middle of the page's white corner.
+        float whiteU = 0, whiteV = 0;
     };
     struct Target {
         GLuint framebuffer = 0;
@@ -110,6 +158,8 @@ private:
         AffineTransform worldToClip;
         // Drawing and clears are dropped (a render target that cannot be made).
         bool discard = false;
+        // The render target texture drawn into; null for the screen.
+        const Texture2D* texture = nullptr;
     };
     struct GridFrame {
         Node* node = nullptr;
@@ -132,7 +182,13 @@ private:
     GLuint textureName(Texture2D* texture);
     TextureRecord& ensureUploaded(Texture2D& texture);
     void uploadPixels(Texture2D& texture, TextureRecord& record);
+    bool placeInAtlas(Texture2D& texture, TextureRecord& record);
+    void uploadToAtlas(Texture2D& texture, const TextureRecord& record);
+    void leaveAtlas(Texture2D& texture, TextureRecord& record);
+    const AtlasPage* pageNamed(GLuint name) const;
     void applyParameters(const Texture2D& texture);
+    // Filtering and clamping of the bound texture.
+    void applySampling(bool linear);
     bool ensureFramebuffer(Texture2D& texture, TextureRecord& record);
     void onTextureDestroyed(Texture2D& texture);
 
@@ -146,7 +202,30 @@ private:
     void bindTexture(GLuint name);
     void useProgram(Program& program, Layout layout);
     void applyMatrix(Program& program, const AffineTransform& worldToClip, unsigned serial);
-    void applyBlend(const BlendFunc& blend);
+    void applyBlend(const BlendFunc& blend, bool opaque = false);
+    void appendQuads(Texture2D* texture, GLuint name, const BlendFunc& blend, const Quad* quads,
+                     std::size_t count);
+    void classifyPending();
+    // The texels of `texture` that may not be transparent: an image's visible bounds, what was
+    // drawn into a render target (rows from the bottom).
+    TexelRect showingTexels(const Texture2D& texture) const;
+    // The texels of `texture` that are opaque for sure: all over the result but, maybe, inside
+    // `hole` (render targets).
+    TexelRect opaqueTexels(const Texture2D& texture, TexelRect& hole) const;
+    // The pixels of the target that `quad` (of a texture whose opaque texels are `opaque`)
+    // covers with opaque colour; false when none or too few. `whole`: opaque all over.
+    static bool coveredPixels(const Quad& quad, const Texture2D* texture, const TexelRect& opaque,
+                              const PixelMapping& mapping, const PixelBox& view, PixelBox& inner,
+                              bool& whole);
+    // Keeps a render target's record of its opaque pixels true after `quad` is drawn into it.
+    void trackOpaque(TextureRecord& into, const Quad& quad, const Texture2D* texture,
+                     const BlendFunc& blend, const PixelMapping& mapping, const PixelBox& view);
+    // The pixels a quad of `texture` drawn with `blend` can change where the target is transparent
+    // (false: none).
+    bool reachedPixels(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
+                       const PixelMapping& mapping, const TexelRect& showing, PixelBox& out) const;
+    void splitAroundCovers(std::size_t index, const PixelBox& outer, const PixelMapping& mapping);
+    static PixelMapping pixelMapping(const Target& target);
 
     GLContext& m_context;
     const GLApi& m_gl;
@@ -165,10 +244,38 @@ private:
     GLuint m_whiteTexture = 0;
     GLint m_maxTextureSize = 2048;
 
-    // The batch being collected.
+    // The quads being collected, in runs of one texture and blend function, and what becomes
+    // of each quad when they are sent.
+    struct Run {
+        GLuint name = 0;
+        Texture2D* texture = nullptr;
+        BlendFunc blend;
+        std::size_t first = 0, count = 0;
+        bool opaque = false;  // sent with blending off
+    };
+    // kSplit: drawn as the pieces of it that later quads do not cover (m_pieces).
+    enum QuadFate : std::uint8_t { kBlended, kOpaque, kHidden, kSplit };
+    struct PieceSpan {
+        std::uint32_t first = 0, count = 0;
+    };
     std::vector<Quad> m_pending;
-    GLuint m_batchTexture = 0;
-    BlendFunc m_batchBlend;
+    std::vector<Run> m_runs;
+    std::vector<std::uint8_t> m_fates;
+    std::vector<Run> m_draws;
+    std::vector<PieceSpan> m_pieceSpans;
+    std::vector<Quad> m_pieces;
+    std::vector<Quad> m_out;
+    std::vector<PixelBox> m_covers;
+    // Covering rectangles with a hole in which they may not cover (render targets).
+    struct Window {
+        PixelBox outer, hole;
+    };
+    std::vector<Window> m_windows;
+    bool m_drawLess = true;
+    bool m_atlasOn = true;
+    AtlasPacker m_atlas;
+    std::vector<AtlasPage> m_pages;
+    bool m_blendEnabled = true;
 
     // GL state as last set.
     GLuint m_boundTexture = 0;
@@ -191,9 +298,10 @@ private:
     Color4F m_clearColor{0.0f, 0.0f, 0.0f, 1.0f};
 
     RenderTargetPool m_pool;
-    TransitionDrawer m_transitions;
 
     FrameStats m_stats, m_lastStats;
+    // Whether endFrame presents (the default); off for hosts that present themselves.
+    bool m_presentsFrames = true;
     std::chrono::steady_clock::time_point m_frameStart;
     bool m_frameOpen = false;
 };

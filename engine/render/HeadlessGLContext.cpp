@@ -185,6 +185,11 @@ HeadlessGLContext::~HeadlessGLContext() {
 #endif
 }
 
+void HeadlessGLContext::present() {
+    if (m_gl.Finish)
+        m_gl.Finish();
+}
+
 bool HeadlessGLContext::makeCurrent() {
     const Egl& egl = *m_egl;
     if (egl.context == EGL_NO_CONTEXT)

@@ -21,7 +21,10 @@ public:
     int width() const override { return m_width; }
     int height() const override { return m_height; }
     bool makeCurrent() override;
-    void present() override {}
+    // Finishes the frame: waits until the driver has drawn everything queued. Without a
+    // swap nothing else bounds how many frames the driver queues (memory grows with them, and
+    // frame times would say nothing about drawing).
+    void present() override;
     // Reallocates the offscreen screen target; its content becomes transparent black.
     bool resize(int width, int height);
 

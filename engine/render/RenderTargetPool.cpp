@@ -12,14 +12,7 @@ constexpr std::size_t kMaxIdleTextures = 4;
 }  // namespace
 
 Texture2D* createRenderTargetTexture(int width, int height, const std::string& key) {
-    if (width <= 0 || height <= 0) {
-        logError("Cannot create render target %s of %d x %d pixels", key.c_str(), width, height);
-        return nullptr;
-    }
-    Texture2D* texture = Texture2D::createWithImage(Image(width, height), key);
-    if (texture)
-        texture->ownedByRenderTarget = true;
-    return texture;
+    return Texture2D::createForRenderTarget(width, height, key);
 }
 
 Texture2D* RenderTargetPool::acquire(int width, int height) {

@@ -1,5 +1,8 @@
 #pragma once
 
+// Threads (module render): the GL thread only, the one where the GL context is current.
+// Contexts (GLContext.h) are made current on that thread before any drawing.
+
 #include <cstddef>
 
 #include "base/Types.h"
@@ -9,8 +12,8 @@ namespace kiln {
 
 class GridBase;
 class Node;
+class RenderTargetPool;
 class Texture2D;
-class TransitionScene;
 
 // One vertex of a textured, tinted quad: position in world (design) points, colour with
 // straight (not premultiplied) alpha, texture coordinates (u right, v down from the top row).
@@ -24,13 +27,23 @@ struct Quad {
     QuadVertex bl, br, tl, tr;
 };
 
-// What one frame cost: GL draw calls, quads submitted, texture binds, and the wall time from
-// beginFrame to endFrame in milliseconds.
+// What one frame cost: GL draw calls, quads submitted, texture binds, the pixels shaded (the
+// area of every quad and grid drawn, clipped to its target, in that target's pixels; clears
+// are not counted) and the screen target's pixels, and the wall time from beginFrame to the
+// end of endFrame in milliseconds, of which presentMilliseconds in presenting (for headless
+// GL: waiting until the driver has drawn the frame).
 struct FrameStats {
     unsigned drawCalls = 0;
     unsigned quads = 0;
     unsigned textureBinds = 0;
+    // Quads not sent to GL because they could not show (covered or wholly transparent).
+    unsigned quadsSkipped = 0;
+    double shadedPixels = 0.0;
+    double screenPixels = 0.0;
     double frameMilliseconds = 0.0;
+    double presentMilliseconds = 0.0;
+    // Shaded pixels in screens: 1 is as many as the screen target has.
+    double shadedScreens() const { return screenPixels > 0 ? shadedPixels / screenPixels : 0.0; }
 };
 
 // Where nodes send their drawing. Implementations batch consecutive quads with the same
@@ -76,13 +89,10 @@ public:
     // image of the texture's size.
     virtual Image readTarget(Texture2D& texture);
 
-    // Transitions: draws `transition` with its effects (cross-fade, tiles, wipes, splits,
-    // page turn, fade colour). Returns false when this renderer leaves that to the caller,
-    // which then draws the two scenes plainly.
-    virtual bool drawTransition(TransitionScene& /*transition*/,
-                                const AffineTransform& /*nodeToWorld*/) {
-        return false;
-    }
+    // Buffers for drawing that goes through a render target first (scene transitions),
+    // handed out by size and kept between frames; null when this renderer cannot draw
+    // offscreen, and the caller then draws without the effect.
+    virtual RenderTargetPool* targetPool() { return nullptr; }
 
     // True when drawing reaches pixels (false for the null renderer and recording fakes).
     virtual bool drawsPixels() const { return false; }

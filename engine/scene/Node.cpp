@@ -5,11 +5,11 @@
 
 #include "actions/Action.h"
 #include "actions/ActionManager.h"
-#include "actions/GridBase.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
 #include "director/Director.h"
 #include "input/Touch.h"
+#include "render/GridBase.h"
 #include "render/Renderer.h"
 
 namespace kiln {

@@ -1,5 +1,8 @@
 #pragma once
 
+// Threads (module scene: nodes, sprites, layers, menus, particles, transitions): the GL
+// thread only. Nothing in the node graph is guarded.
+
 #include <functional>
 #include <string>
 #include <vector>

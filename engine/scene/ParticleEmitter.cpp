@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "storage/NumberText.h"
 #include "storage/Plist.h"
 
 namespace kiln {
@@ -54,8 +55,9 @@ bool EmitterConfig::fromPlist(const PlistValue& root, EmitterConfig& out, std::s
 
     const double maxParticles = num("maxParticles");
     if (maxParticles > kMaxParticlesLimit) {
-        error = "maxParticles " + std::to_string(static_cast<long long>(maxParticles)) +
-                " is above the limit of " + std::to_string(kMaxParticlesLimit);
+        // The value as read (1e+30, inf): any integer cast of it may be out of range.
+        error = "maxParticles " + formatDouble(maxParticles) + " is above the limit of " +
+                std::to_string(kMaxParticlesLimit);
         return false;
     }
     // Negative or not a number: an empty pool.

@@ -8,6 +8,9 @@
 
 namespace kiln {
 
+class GridBase;
+struct TransitionKindInfo;
+
 // The stock scene transitions, numbered as the game's navigation numbers them (0-33).
 enum class TransitionKind {
     CrossFade,
@@ -51,12 +54,23 @@ constexpr int kTransitionKindCount = 34;
 // A short name for logs and test output ("CrossFade", "SlideInL", ...).
 const char* transitionKindName(TransitionKind kind);
 
+// A scene's own placement, which a transition changes while it runs and puts back after.
+struct ScenePlacement {
+    Vec2 position;
+    Vec2 anchor;
+    float scaleX = 1.0f, scaleY = 1.0f, rotation = 0.0f;
+    bool visible = true;
+};
+
 // A scene that leads from the scene running when it was created (the outgoing scene) to
 // another (the incoming scene) over a duration, then replaces itself by the incoming scene,
 // which is then running and has had onEnterTransitionDidFinish. The two scenes are not
 // children: the transition keeps them, moves, scales, rotates and hides them according to its
 // kind, and draws them in the order isInSceneOnTop() says. Effects that are not node
-// properties (fades, tiles, wipes, splits, page curl) are exposed as state for the renderer.
+// properties (fades, tiles, wipes, splits, page curl, flips in perspective) are exposed as
+// state and drawn by the transition through the renderer's render targets; a renderer
+// without them gets the scenes drawn as they stand. Each kind is one entry of a table
+// (scene/TransitionKinds.h) holding its layout and its drawing together.
 // Touch dispatch is off while a transition runs.
 class TransitionScene : public Scene {
 public:
@@ -124,17 +138,11 @@ protected:
     bool initWithKind(TransitionKind kind, float duration, Scene* scene);
 
 private:
-    struct SavedState {
-        Vec2 position;
-        Vec2 anchor;
-        float scaleX = 1.0f, scaleY = 1.0f, rotation = 0.0f;
-        bool visible = true;
-    };
-    static SavedState save(const Scene& scene);
-    static void restore(Scene& scene, const SavedState& state);
+    static ScenePlacement save(const Scene& scene);
+    static void restore(Scene& scene, const ScenePlacement& placement);
+    const TransitionKindInfo& kindInfo() const;
     void restoreScenes();
     void apply(float t);
-    bool isTileKind() const;
 
     TransitionKind m_kind = TransitionKind::CrossFade;
     RefPtr<Scene> m_inScene;
@@ -149,7 +157,9 @@ private:
     std::uint8_t m_outOpacity = 255;
     std::uint8_t m_inOpacity = 255;
     Color4B m_overlay;
-    SavedState m_inSaved, m_outSaved;
+    ScenePlacement m_inPlacement, m_outPlacement;
+    // The mesh of the kinds drawn in perspective (page turn, flips).
+    RefPtr<GridBase> m_grid;
 };
 
 // Factory by number, as the navigation passes it: null for kinds outside 0-33.

@@ -1,5 +1,8 @@
 #pragma once
 
+// Threads (module scheduler): the GL thread only. Callbacks run inside the director's frame
+// on that thread; scheduling from another thread is not supported (nothing is guarded).
+
 #include <array>
 #include <climits>
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "storage/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "base/Log.h"
 
 namespace kiln {
 
 namespace {
+
+// Temporary files of writeFileAtomically are the target's name, this, and six characters
+// chosen by mkostemp.
+constexpr const char* kTemporarySuffix = ".tmp-";
+constexpr std::size_t kTemporaryRandomLength = 6;
 
 bool isAbsolute(const std::string& path) {
     return !path.empty() && path.front() == '/';
@@ -26,7 +33,7 @@ std::string withTrailingSlash(std::string folder) {
 }
 
 // mkdir -p; an existing folder is success.
-bool makeFolders(const std::string& folder) {
+bool createFolders(const std::string& folder) {
     if (folder.empty())
         return true;
     std::string partial;
@@ -153,8 +160,8 @@ std::vector<std::uint8_t> FileUtils::getFileData(const std::string& path, bool* 
 }
 
 std::string FileUtils::getWritablePath() const {
-    const std::string folder = m_writablePath.empty() ? defaultWritablePath() : m_writablePath;
-    if (!folder.empty() && !makeFolders(folder)) {
+    std::string folder = m_writablePath.empty() ? defaultWritablePath() : m_writablePath;
+    if (!folder.empty() && !createFolders(folder)) {
         logError("Cannot create the writable folder %s: %s", folder.c_str(), std::strerror(errno));
     }
     return folder;
@@ -171,7 +178,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     }
     // The temporary file lives in the target's folder so the rename never crosses file
     // systems, which is what makes it atomic.
-    std::string temp = path + ".tmp-XXXXXX";
+    std::string temp = path + kTemporarySuffix + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         logError("Cannot write file %s: %s", path.c_str(), std::strerror(errno));
@@ -211,6 +218,54 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         ::close(dirFd);
     }
     return true;
+}
+
+// The C library's directory calls rather than std::filesystem, whose code would be much of
+// what the browser build's wasm spends on files.
+int FileUtils::removeStaleTemporaries(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string folder = ".";
+    if (slash != std::string::npos)
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string prefix = name + kTemporarySuffix;
+    const auto isOurs = [&prefix](const std::string& entry) {
+        if (entry.size() != prefix.size() + kTemporaryRandomLength || entry.rfind(prefix, 0) != 0)
+            return false;
+        for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
+            const char c = entry[i];
+            const bool alnum =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            if (!alnum)
+                return false;
+        }
+        return true;
+    };
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    int removed = 0;
+    while (dir) {
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry)
+            break;
+        const std::string entryName = entry->d_name;
+        if (!isOurs(entryName))
+            continue;
+        // Regular files only, not links to them.
+        const std::string entryPath = folder + "/" + entryName;
+        struct stat info {};
+        if (::lstat(entryPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlink(entryPath.c_str()) == 0)
+            ++removed;
+    }
+    if (removed > 0)
+        logInfo("Removed %d stale temporary file%s of %s", removed, removed == 1 ? "" : "s",
+                path.c_str());
+    return removed;
+}
+
+bool FileUtils::makeFolders(const std::string& folder) {
+    return createFolders(folder);
 }
 
 }  // namespace kiln

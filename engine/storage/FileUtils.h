@@ -1,5 +1,9 @@
 #pragma once
 
+// Threads (module storage: files, plists, images, textures, sprite frames, settings): the GL
+// thread only. The singletons (FileUtils, TextureCache, SpriteFrameCache, UserDefault) are not
+// guarded; textures reach GL on that thread.
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +46,14 @@ public:
     // on failure and leaves the old file untouched.
     [[nodiscard]] static bool writeFileAtomically(const std::string& path, const void* data,
                                                   std::size_t size);
+    // Deletes the temporary files an interrupted writeFileAtomically(path, ...) left beside
+    // `path` (regular files named `path` + ".tmp-" + six letters or digits; nothing else in
+    // the folder is touched). Call it before the first write of `path` in a run. Returns the
+    // number removed.
+    static int removeStaleTemporaries(const std::string& path);
+    // Creates `folder` and the folders above it that are missing; true when it is a folder
+    // afterwards (an empty name counts as one).
+    static bool makeFolders(const std::string& folder);
 
     // Every relative name resolved since start, once each in the order first asked for (the
     // asset checks use it to find missing files).

@@ -64,6 +64,45 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t length) {
 
 void flushMemory(png_structp) {}
 
+int& maxSideSlot() {
+    static int pixels = Image::kDefaultMaxSide;
+    return pixels;
+}
+
+std::uint32_t readBigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// The size the header announces (the IHDR chunk follows the signature), refused when above
+// the limits. A file too short to hold it, or whose first chunk is not IHDR, is left to
+// libpng to reject.
+bool headerWithinLimits(const unsigned char* data, std::size_t size, PngError& error) {
+    constexpr std::size_t kHeaderEnd = 8 + 8 + 8;  // signature, chunk length and type, w, h
+    if (size < kHeaderEnd || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return true;
+    const std::uint32_t width = readBigEndian32(data + 16);
+    const std::uint32_t height = readBigEndian32(data + 20);
+    const auto maxSide = static_cast<std::uint32_t>(Image::maxSide());
+    if (width > maxSide || height > maxSide) {
+        std::snprintf(error.message, sizeof error.message,
+                      "%u x %u pixels, a side above the largest texture of %u pixels",
+                      static_cast<unsigned>(width), static_cast<unsigned>(height),
+                      static_cast<unsigned>(maxSide));
+        return false;
+    }
+    const std::uint64_t bytes = std::uint64_t{width} * height * 4;
+    if (bytes > Image::kMaxDecodedBytes) {
+        std::snprintf(error.message, sizeof error.message,
+                      "%u x %u pixels, %llu MB decoded, above the budget of %zu MB",
+                      static_cast<unsigned>(width), static_cast<unsigned>(height),
+                      static_cast<unsigned long long>((bytes + (1u << 20) - 1) >> 20),
+                      Image::kMaxDecodedBytes >> 20);
+        return false;
+    }
+    return true;
+}
+
 // Decodes into `pixels` (RGBA8, top row first). On failure `error` says why.
 bool decodePng(const unsigned char* data, std::size_t size, std::vector<std::uint8_t>& pixels,
                std::vector<png_bytep>& rows, png_uint_32& width, png_uint_32& height,
@@ -72,6 +111,8 @@ bool decodePng(const unsigned char* data, std::size_t size, std::vector<std::uin
         std::snprintf(error.message, sizeof error.message, "not a PNG file");
         return false;
     }
+    if (!headerWithinLimits(data, size, error))
+        return false;
     MemorySource source{data, size, 0};
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onPngError, onPngWarning);
@@ -90,7 +131,9 @@ bool decodePng(const unsigned char* data, std::size_t size, std::vector<std::uin
         return false;
     }
     png_set_read_fn(png, &source, readFromMemory);
-    png_set_user_limits(png, Image::kMaxDimension, Image::kMaxDimension);
+    // Checked above already; this keeps libpng itself to the same sides.
+    png_set_user_limits(png, static_cast<png_uint_32>(Image::maxSide()),
+                        static_cast<png_uint_32>(Image::maxSide()));
     png_read_info(png, info);
 
     int bitDepth = 0;
@@ -167,6 +210,14 @@ bool encodePngRgba(const std::uint8_t* pixels, int width, int height,
 }
 
 }  // namespace
+
+int Image::maxSide() {
+    return maxSideSlot();
+}
+
+void Image::setMaxSide(int pixels) {
+    maxSideSlot() = pixels >= 1 ? pixels : kDefaultMaxSide;
+}
 
 Image::Image(int width, int height) {
     if (width <= 0 || height <= 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,9 +37,16 @@ public:
     std::uint32_t pixelRGBA(int x, int y) const;
     void setPixelRGBA(int x, int y, std::uint32_t rgba);
 
-    // Largest width or height accepted from a file, so a forged header cannot make the
-    // decoder allocate gigabytes before the data runs out.
-    static constexpr int kMaxDimension = 8192;
+    // Limits on what a file may decode to, checked against its header before anything is
+    // allocated, so a forged header cannot make the decoder take hundreds of megabytes before
+    // the data runs out: a side above the largest texture the GL device takes (set by the
+    // renderer once it knows; kDefaultMaxSide until then), or more than kMaxDecodedBytes of
+    // RGBA, is refused with one log line naming the file and its size in pixels.
+    static constexpr int kDefaultMaxSide = 4096;
+    static constexpr std::size_t kMaxDecodedBytes = std::size_t{64} * 1024 * 1024;
+    static int maxSide();
+    // A value below 1 restores kDefaultMaxSide.
+    static void setMaxSide(int pixels);
 
 private:
     int m_width = 0;

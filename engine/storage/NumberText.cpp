@@ -1,5 +1,7 @@
 #include "storage/NumberText.h"
 
+#include "base/FloatChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -35,7 +37,7 @@ bool parseDoubleText(std::string_view text, double& out) {
     if (text.empty())
         return false;
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = fromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size())
         return false;
     out = value;
@@ -60,7 +62,7 @@ bool parseDoublePrefix(std::string_view text, double& out, std::size_t* consumed
         text.remove_prefix(1);
     text = skipPlus(text);
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = fromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end == text.data())
         return false;
     out = value;
@@ -72,7 +74,7 @@ bool parseDoublePrefix(std::string_view text, double& out, std::size_t* consumed
 
 std::string formatDouble(double value) {
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, ec] = toChars(buffer, buffer + sizeof buffer, value);
     if (ec != std::errc())
         return "0";
     return std::string(buffer, end);

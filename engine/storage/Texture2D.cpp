@@ -1,5 +1,9 @@
 #include "storage/Texture2D.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "base/Log.h"
 
 namespace kiln {
@@ -12,15 +16,64 @@ Texture2D::DestroyListener& destroyListener() {
 }  // namespace
 
 Texture2D* Texture2D::createWithImage(const Image& image, const std::string& key) {
+    return createWithImage(Image(image), key);
+}
+
+Texture2D* Texture2D::createWithImage(Image&& image, const std::string& key) {
     if (image.empty()) {
         logError("Cannot create texture %s: the image is empty", key.c_str());
         return nullptr;
     }
     auto* texture = new Texture2D();
-    texture->m_image = image;
+    texture->m_width = image.width();
+    texture->m_height = image.height();
+    texture->m_image = std::move(image);
     texture->m_key = key;
     texture->autorelease();
     return texture;
+}
+
+Texture2D* Texture2D::createForRenderTarget(int width, int height, const std::string& key) {
+    if (width <= 0 || height <= 0) {
+        logError("Cannot create render target %s of %d x %d pixels", key.c_str(), width, height);
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->m_width = width;
+    texture->m_height = height;
+    texture->m_key = key;
+    texture->ownedByRenderTarget = true;
+    texture->autorelease();
+    return texture;
+}
+
+const Image& Texture2D::image() const {
+    if (m_image.empty() && ownedByRenderTarget) {
+        // Only ever asked for without GL: what a render target reads back there.
+        m_image = Image(m_width, m_height);
+    } else if (m_released) {
+        m_released = false;
+        if (!m_image.loadFile(m_sourceFile)) {
+            logError("Texture %s: its pixels cannot be read again from %s", m_key.c_str(),
+                     m_sourceFile.c_str());
+        } else if (m_image.width() != m_width || m_image.height() != m_height) {
+            logError("Texture %s: %s changed size since it was loaded; drawn blank", m_key.c_str(),
+                     m_sourceFile.c_str());
+            m_image = Image();
+        }
+    }
+    return m_image;
+}
+
+bool Texture2D::releasePixels() {
+    if (m_sourceFile.empty() || ownedByRenderTarget || m_image.empty())
+        return false;
+    // What the renderer asks of the pixels is found before they go.
+    if (!m_coverageKnown)
+        findCoverage();
+    m_image = Image();
+    m_released = true;
+    return true;
 }
 
 Texture2D::~Texture2D() {
@@ -33,12 +86,85 @@ void Texture2D::setDestroyListener(DestroyListener listener) {
 }
 
 Size Texture2D::getContentSize() const {
-    return {static_cast<float>(m_image.width()), static_cast<float>(m_image.height())};
+    return {static_cast<float>(m_width), static_cast<float>(m_height)};
 }
 
 void Texture2D::setImage(const Image& image) {
     m_image = image;
+    m_width = image.width();
+    m_height = image.height();
+    // These pixels are no longer the file's.
+    m_sourceFile.clear();
+    m_released = false;
+    m_coverageKnown = false;
     ++m_version;
+    ++m_pixelVersion;
+}
+
+const TexelRect& Texture2D::visibleBounds() const {
+    if (!m_coverageKnown)
+        findCoverage();
+    return m_visible;
+}
+
+const TexelRect& Texture2D::opaqueRect() const {
+    if (!m_coverageKnown)
+        findCoverage();
+    return m_opaque;
+}
+
+void Texture2D::findCoverage() const {
+    m_coverageKnown = true;
+    m_visible = TexelRect{};
+    m_opaque = TexelRect{};
+    const Image& pixels = image();
+    const int width = pixels.width(), height = pixels.height();
+    if (pixels.empty() || width <= 0 || height <= 0)
+        return;
+    // One pass over the rows: the visible bounds, and the largest all-opaque rectangle by the
+    // histogram method (for each column, how many opaque texels end at this row; the largest
+    // rectangle under that histogram, found with a stack of rising bars).
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    std::vector<int> run(static_cast<std::size_t>(width) + 1, 0);
+    std::vector<int> stack;
+    stack.reserve(static_cast<std::size_t>(width) + 1);
+    long long bestArea = 0;
+    const std::uint8_t* row = pixels.data();
+    for (int y = 0; y < height; ++y, row += static_cast<std::size_t>(width) * 4) {
+        int rowMin = width, rowMax = -1;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t a = row[static_cast<std::size_t>(x) * 4 + 3];
+            if (a != 0) {
+                rowMin = std::min(rowMin, x);
+                rowMax = x;
+            }
+            run[static_cast<std::size_t>(x)] = a == 255 ? run[static_cast<std::size_t>(x)] + 1 : 0;
+        }
+        if (rowMax >= 0) {
+            minX = std::min(minX, rowMin);
+            maxX = std::max(maxX, rowMax);
+            minY = std::min(minY, y);
+            maxY = y;
+        }
+        // run[width] stays 0 and empties the stack at the end of the row.
+        stack.clear();
+        for (int x = 0; x <= width; ++x) {
+            const int h = run[static_cast<std::size_t>(x)];
+            while (!stack.empty() && run[static_cast<std::size_t>(stack.back())] >= h) {
+                const int top = run[static_cast<std::size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long long area = static_cast<long long>(top) * (x - left);
+                if (area > bestArea) {
+                    bestArea = area;
+                    m_opaque = TexelRect{left, y - top + 1, x - left, top};
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    if (maxX >= 0)
+        m_visible = TexelRect{minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
 }  // namespace kiln

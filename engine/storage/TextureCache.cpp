@@ -1,5 +1,6 @@
 #include "storage/TextureCache.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -34,11 +35,14 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
     Image image;
-    if (!image.loadFile(FileUtils::getInstance()->fullPathForFilename(file)))
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (!image.loadFile(path))
         return nullptr;
-    Texture2D* texture = Texture2D::createWithImage(image, file);
-    if (texture)
+    Texture2D* texture = Texture2D::createWithImage(std::move(image), file);
+    if (texture) {
+        texture->setSourceFile(path);
         m_textures[file] = texture;
+    }
     return texture;
 }
 
@@ -86,7 +90,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture)
         return;
-    RefPtr<Texture2D> keep = texture;
+    RefPtr<Texture2D> keep(texture);
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second.get() == texture) {
             it = m_textures.erase(it);
@@ -109,9 +113,15 @@ void TextureCache::dumpCachedTextureInfo() const {
                 texture->pixelsWide(), texture->pixelsHigh(), texture->memoryBytes() / 1024,
                 texture->referenceCount());
     }
+    logInfo("%s", description().c_str());
+}
+
+std::string TextureCache::description() const {
     const std::size_t bytes = totalBytes();
-    logInfo("texture cache: %zu textures, %zu KB (%.2f MB)", m_textures.size(), bytes / 1024,
-            static_cast<double>(bytes) / (1024.0 * 1024.0));
+    char line[160];
+    std::snprintf(line, sizeof line, "texture cache: %zu textures, %zu KB (%.2f MB)",
+                  m_textures.size(), bytes / 1024, static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return line;
 }
 
 }  // namespace kiln

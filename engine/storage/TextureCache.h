@@ -34,7 +34,9 @@ public:
     void removeTexture(Texture2D* texture);
     std::size_t textureCount() const { return m_textures.size(); }
     std::size_t totalBytes() const;
-    // Logs one line per texture (key, size, references) and a total line.
+    // The total in one line: "texture cache: 12 textures, 3072 KB (3.00 MB)".
+    std::string description() const;
+    // Logs one line per texture (key, size, references) and the total line.
     void dumpCachedTextureInfo() const;
 
 private:

@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 
+#include "base/FloatChars.h"
 #include "base/Log.h"
 #include "storage/FileUtils.h"
 
@@ -40,6 +41,9 @@ void UserDefault::destroyInstance() {
 }
 
 UserDefault::UserDefault() : m_path(FileUtils::getInstance()->getWritablePath() + kFileName) {
+    // A write interrupted in an earlier run (the app killed) leaves its temporary file; the
+    // store is opened once per run, before its first write, so none of them is in use.
+    FileUtils::removeStaleTemporaries(m_path);
     // A first start has no file yet: that is an empty store, not an error.
     if (!fileExists(m_path))
         return;
@@ -106,10 +110,10 @@ void UserDefault::setFloatForKey(const std::string& key, float value) {
     // Stored as the shortest decimal of the float ("0.91", not "0.9100000262260437"), which
     // reads back as the same float and keeps the file readable.
     char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    const auto [end, ec] = toChars(text, text + sizeof text, value);
     double asDecimal = static_cast<double>(value);
     if (ec == std::errc())
-        std::from_chars(text, end, asDecimal);
+        fromChars(text, end, asDecimal);
     set(key, PlistValue::ofReal(asDecimal));
 }
 

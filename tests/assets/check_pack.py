@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks a generated asset pack against the manifest it was made from.
 
-    check_pack.py PACK_DIR [--contact-sheet PNG]
+    check_pack.py PACK_DIR [--contact-sheet PNG] [--tray-sheet PNG]
 
 Every manifest entry must be in the pack and decode as its kind says: PNGs open with Pillow
 and have the stated size; particle plists are XML property lists with the emitter keys and a
@@ -9,7 +9,10 @@ texture that can be found (a file of the pack or embedded data that inflates to 
 the sprite-sheet plist's frames lie inside its texture; MP3 files start with an MPEG audio
 frame (after an optional ID3 tag), M4A files are MP4 with an AAC track, and both last about
 the stated time and are not silent. Frames of one animation share one size, and the tools
-can be grabbed where the scenes expect. Besides, the generator must give the same bytes
+can be grabbed where the scenes expect. Opaque art is solid inside its anti-aliased rim,
+every backdrop covers the window where the scenes centre it, texts fit their boxes and
+nothing the scenes lay over a picture covers its text, and the tongue's targets lie on the
+drawn tongue. Besides, the generator must give the same bytes
 again for a sample of every kind. Exits 1 with one line per fault.
 """
 
@@ -26,7 +29,7 @@ import sys
 import tempfile
 import zlib
 
-from PIL import Image
+from PIL import Image, ImageFilter, ImageFont
 
 # The source tree stays free of generated files (no __pycache__ beside the sources).
 sys.dont_write_bytecode = True
@@ -352,13 +355,117 @@ def check_layout():
             fault(f"{name}: {w} x {h} cannot keep the whole screen dark")
 
 
+# Pictures that fill the window, and where the scenes centre them (design points, drawn at
+# their own size): each must cover the whole 768 x 1024 window, or a black band shows.
+BACKDROPS = (("splash_plomvek_portarit.png", (384, 512)), ("main_bg.png", (386, 512)),
+             ("level_bg.png", (386, 512)), ("bg.png", (386, 512)), ("bg.png", (384, 512)),
+             ("playarea_injury_complete_bg.png", (384, 512)), ("BG_Plaster_Board.png", (384, 512)),
+             ("Phase5_Bg.png", (384, 512)), ("PopUp_Bg.png", (384, 512)))
+
+
+def check_backdrops():
+    for name, at in BACKDROPS:
+        x0, y0, x1, y1 = box(name, at)
+        if x0 > 0 or y0 > 0 or x1 < 768 or y1 < 1024:
+            fault(f"{name} at {at} spans x {x0:g}..{x1:g}, y {y0:g}..{y1:g}: it leaves a band "
+                  f"of the 768 x 1024 window uncovered")
+
+
+# Art meant to be opaque: inside its shape every pixel is solid; only the anti-aliased rim (a
+# few pixels wide) may be partly transparent, or what lies behind shows through.
+OPAQUE = tuple(f"Char{c}_{part}.png" for c in manifest.CHARS
+               for part in ("Face", "body", "ear", "nose")) + \
+    ("splash_plomvek_portarit.png", "main_bg.png", "level_bg.png", "bg.png",
+     "BG_Plaster_Board.png", "Phase5_Bg.png", "PopUp.png", "Bandages_Plate.png")
+RIM = 2
+
+
+def translucent_inside(im):
+    """The number of partly transparent pixels farther than RIM pixels from the shape's edge
+    (the image's border counts as inside: a background must be solid to its edges)."""
+    a = im.convert("RGBA").getchannel("A")
+    padded = Image.new("L", (a.width + 2 * RIM, a.height + 2 * RIM), 255)
+    padded.paste(a.point(lambda v: 255 if v else 0), (RIM, RIM))
+    core = padded.filter(ImageFilter.MinFilter(2 * RIM + 1)).crop(
+        (RIM, RIM, RIM + a.width, RIM + a.height))
+    hist = Image.composite(a, Image.new("L", a.size, 255), core).histogram()
+    return sum(hist[:255])
+
+
+def check_opaque(pack):
+    for name in OPAQUE:
+        path = os.path.join(pack, name)
+        if not os.path.isfile(path):
+            continue
+        with Image.open(path) as im:
+            n = translucent_inside(im)
+        if n:
+            fault(f"{name}: {n} partly transparent pixels inside opaque art")
+
+
+# Pictures with text, where the scenes centre them, and the sprites they lay over them:
+# (image, centre, scale) with the largest scale each reaches (a pulse, a pop, a rocking drill).
+FOODS = tuple((f"Food{n}_Thumb.png", at, 1.1) for n, at in enumerate(
+    ((200, 700), (384, 725), (568, 725), (200, 525), (384, 500), (568, 500), (200, 300),
+     (384, 300), (568, 300)), 1))
+BANDAGE_ROWS = tuple((f"bandage{n}.png", (185 + 100 * ((n - 1) % 5), 640 if n <= 5 else 400), 1.0)
+                     for n in range(1, 11))
+PATIENTS = tuple((f"baby{c}.png", at, 1.0) for c, at in
+                 zip(manifest.CHARS, ((218, 637), (527, 637), (235, 294), (533, 299))))
+TEXT_COVERS = (
+    ("splash_plomvek_portarit.png", (384, 512), (("play_portrait.png", (398, 236), 1.0),)),
+    ("title.png", (377, 689), (("maindril1.png", (169, 555), 1.1), ("play.png", (478, 175), 1.2),
+                               ("setting_soundon.png", (80, 250), 1.0),
+                               ("setting_share.png", (180, 250), 1.0))),
+    ("level_bg.png", (386, 512), (("levelhome.png", (650, 850), 1.05),) + PATIENTS),
+    ("PopUp.png", (384, 512), (("PopUpClose.png", (660, 860), 1.2),) + FOODS),
+    ("Bandages_Plate.png", (384, 512), (("Bandages_Close.png", (600, 835), 1.0),) + BANDAGE_ROWS),
+)
+
+
+def scaled_box(name, at, k):
+    w, h = manifest.BY_NAME[name].size
+    return at[0] - k * w / 2, at[1] - k * h / 2, at[0] + k * w / 2, at[1] + k * h / 2
+
+
+def check_texts():
+    """Every text fits its box, and nothing the scenes lay over the picture covers the box."""
+    covers = {name: (at, over) for name, at, over in TEXT_COVERS}
+    for a in manifest.ASSETS:
+        for text, (x0, y0, x1, y1), size in a.p.get("texts", ()):
+            font = ImageFont.truetype("DejaVuSans-Bold.ttf", size)
+            bx0, by0, bx1, by1 = font.getbbox(text, anchor="mm",
+                                              stroke_width=int(round(size * 0.12)))
+            if bx1 - bx0 > x1 - x0 or by1 - by0 > y1 - y0:
+                fault(f"{a.name}: {text!r} ({bx1 - bx0} x {by1 - by0}) does not fit its box "
+                      f"({x1 - x0} x {y1 - y0})")
+            if a.name not in covers:
+                fault(f"{a.name}: has text but no layout to check it against")
+                continue
+            (cx, cy), over = covers[a.name]
+            w, h = a.size
+            # Into design points (y up) from the picture's pixels (y down).
+            box_d = (cx - w / 2 + x0, cy + h / 2 - y1, cx - w / 2 + x1, cy + h / 2 - y0)
+            for name, at, k in over:
+                if overlap(box_d, scaled_box(name, at, k)):
+                    fault(f"{a.name}: {name} at {at} covers the text {text!r}")
+
+
+def check_tongue():
+    """Every target the scenes place on the tongue has its centre on the drawn tongue."""
+    from kilnart.mouth import TONGUE_SOFT, inside
+    for name, at in manifest.TONGUE_TARGETS:
+        if not inside(TONGUE_SOFT, *at):
+            fault(f"{name} at {at} is not on the tongue")
+
+
 # ----- determinism ----------------------------------------------------------------------------
 def sample_names():
     """One or two entries of every recipe kind, chosen by the manifest's order."""
     seen, out = set(), []
     for a in manifest.ASSETS:
         key = (a.kind, a.recipe if a.kind == "png" else a.kind)
-        if key not in seen and (a.kind != "png" or a.size[0] * a.size[1] <= 768 * 1024):
+        if key not in seen and (a.kind != "png" or a.size[0] * a.size[1] <= 800 * 1024):
             seen.add(key)
             out.append(a.name)
     return out
@@ -383,6 +490,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("pack")
     ap.add_argument("--contact-sheet")
+    ap.add_argument("--tray-sheet")
     ap.add_argument("--skip-determinism", action="store_true")
     args = ap.parse_args()
     pack = args.pack
@@ -415,13 +523,18 @@ def main():
                 fault("manifest.txt does not list the manifest's files")
     else:
         fault("manifest.txt is missing")
-    if args.contact_sheet:
-        try:
-            with Image.open(args.contact_sheet) as im:
-                im.load()
-        except Exception as e:
-            fault(f"contact sheet: {e}")
+    for label, path in (("contact sheet", args.contact_sheet), ("tray sheet", args.tray_sheet)):
+        if path:
+            try:
+                with Image.open(path) as im:
+                    im.load()
+            except Exception as e:
+                fault(f"{label}: {e}")
     check_layout()
+    check_backdrops()
+    check_texts()
+    check_tongue()
+    check_opaque(pack)
     if not args.skip_determinism:
         check_determinism(pack)
 

@@ -125,7 +125,10 @@ private:
         static std::string text;
         return text;
     }
-    static jint JNICALL captureOutput(FILE*, const char* format, va_list args) {
+    // The VM's own printf-style format, passed on as it is.
+    __attribute__((format(printf, 2, 0))) static jint JNICALL captureOutput(FILE*,
+                                                                            const char* format,
+                                                                            va_list args) {
         char buffer[2048];
         const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
         std::lock_guard lock(outputMutex());

@@ -239,9 +239,10 @@ protected:
 
     // Whether the navigation and the tray are offered (shown and enabled).
     bool controlsOffered() const {
-        bool offered = m_scene->nextButton->isVisible() && m_scene->nextButton->isEnabled() &&
-                       m_scene->levelButton->isVisible();
-        for (QELMoveMenu* menu : m_scene->toolMenus)
+        bool offered = m_scene->navigation.nextButton->isVisible() &&
+                       m_scene->navigation.nextButton->isEnabled() &&
+                       m_scene->navigation.levelButton->isVisible();
+        for (QELMoveMenu* menu : m_scene->tray.toolMenus)
             offered = offered && menu->isEnabled();
         return offered;
     }

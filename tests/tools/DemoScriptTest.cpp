@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "DemoScript.h"
 #include "Script.h"
@@ -43,6 +45,28 @@ TEST(DemoScriptTest, TheDemoEndsExpectingItsLastScene) {
     for (const ScriptCommand& c : script.commands) {
         if (c.kind == ScriptCommand::Kind::Shot) {
             EXPECT_TRUE(shots.insert(c.text).second) << c.text;
+        }
+    }
+}
+
+// For the progress lines: each stage's start is the line its own text begins on, for the demo
+// with all patients and with each one.
+TEST(DemoScriptTest, StageStartsPointAtTheirStages) {
+    for (int patient = 0; patient <= kPatientCount; ++patient) {
+        SCOPED_TRACE(patient);
+        std::vector<DemoStageStart> starts;
+        std::istringstream text(demoScript(patient, &starts));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        const std::vector<DemoStage> stages = demoStages(patient);
+        ASSERT_EQ(starts.size(), stages.size());
+        for (std::size_t i = 0; i < stages.size(); ++i) {
+            EXPECT_EQ(starts[i].scene, stages[i].scene);
+            ASSERT_GE(starts[i].line, 1);
+            ASSERT_LE(starts[i].line, static_cast<int>(lines.size()));
+            EXPECT_EQ(lines[starts[i].line - 1] + "\n",
+                      stages[i].play.substr(0, stages[i].play.find('\n') + 1));
         }
     }
 }

@@ -83,6 +83,35 @@ TEST_F(JavaStandInTest, AMissingMethodIsReportedAndSkipped) {
     EXPECT_FALSE(java.env()->ExceptionCheck());
 }
 
+TEST_F(JavaStandInTest, AcceptsAnyStaticMethodWhenAskedAndMissesAbsentClasses) {
+    std::vector<std::string> seen;
+    java.acceptAnyStaticMethod([&seen](const std::string& c, const std::string& m,
+                                       const std::string& signature,
+                                       const std::vector<JavaStandIn::Argument>& args) {
+        seen.push_back(c + "." + m + signature);
+        for (const JavaStandIn::Argument& arg : args)
+            seen.push_back(arg.isString ? "string " + arg.text : arg.isNull ? "null" : "value");
+        return JavaStandIn::Result{};
+    });
+    java.markClassAbsent("com/example/Gone");
+
+    EXPECT_TRUE(kiln::JniHelper::callStaticVoidMethod(
+        "com/example/Anywhere", "hello", "(Ljava/lang/String;I)V", std::string("hé"), 3));
+    EXPECT_FALSE(kiln::JniHelper::callStaticVoidMethod("com/example/Gone", "hello", "()V"));
+    EXPECT_FALSE(kiln::JniHelper::callStaticVoidMethod("com/example/Anywhere", "odd", "(Q)V"));
+    // A registered method keeps its own body.
+    demoClass::Open_Share_Sheet();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"com/example/Anywhere.hello(Ljava/lang/String;I)V",
+                                              "string hé", "value"}));
+    EXPECT_FALSE(java.env()->ExceptionCheck());
+    ASSERT_EQ(calls.size(), 3u);  // the absent class is never reached
+    EXPECT_TRUE(calls[0].found);
+    EXPECT_EQ(calls[1].method, "odd");
+    EXPECT_FALSE(calls[1].found);
+    EXPECT_EQ(calls[2].method, "SaveImageAndroidJNI");
+}
+
 TEST_F(JavaStandInTest, PrimitiveArgumentsAreFormattedAsJson) {
     std::vector<JavaStandIn::Argument> seen;
     java.addStaticMethod("com/example/Sink", "take", "(IFZDLjava/lang/String;)V",

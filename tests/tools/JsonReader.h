@@ -23,6 +23,14 @@ struct Json {
     std::vector<Json> items;
     std::vector<std::pair<std::string, Json>> members;  // in the order written
 
+    // Defined below, where the pairs of `members` can be complete.
+    Json();
+    Json(const Json&);
+    Json(Json&&) noexcept;
+    Json& operator=(const Json&);
+    Json& operator=(Json&&) noexcept;
+    ~Json();
+
     bool has(std::string_view key) const { return find(key) != nullptr; }
     const Json* find(std::string_view key) const {
         for (const auto& [k, v] : members)
@@ -43,6 +51,13 @@ struct Json {
         return out;
     }
 };
+
+inline Json::Json() = default;
+inline Json::Json(const Json&) = default;
+inline Json::Json(Json&&) noexcept = default;
+inline Json& Json::operator=(const Json&) = default;
+inline Json& Json::operator=(Json&&) noexcept = default;
+inline Json::~Json() = default;
 
 class JsonReader {
 public:

@@ -58,6 +58,8 @@ TEST_F(SceneDumpTest, OneObjectPerNodeInDrawingOrderWithEveryField) {
     back->setRotation(90);
     back->setOpacity(128);
     back->setTag(7);
+    back->setFlipX(true);
+    back->setColor(kiln::Color3B{255, 128, 0});
     layer->addChild(back, -1);
     kiln::LayerColor* shade = kiln::LayerColor::create(kiln::Color4B{0, 0, 0, 128}, 10, 20);
     shade->setVisible(false);
@@ -80,9 +82,16 @@ TEST_F(SceneDumpTest, OneObjectPerNodeInDrawingOrderWithEveryField) {
                                                "MenuItem/3", "Sprite/4", "ColorLayer/2"}));
 
     const Json& sprite = nodes[1];
-    EXPECT_EQ(sprite.keys(), (std::vector<std::string>{"depth", "type", "image", "x", "y", "anchor",
-                                                       "scaleX", "scaleY", "rotation", "opacity",
-                                                       "visible", "z", "tag", "box", "world"}));
+    EXPECT_EQ(sprite.keys(),
+              (std::vector<std::string>{"depth", "type", "image", "x", "y", "anchor", "scaleX",
+                                        "scaleY", "rotation", "flipX", "flipY", "opacity", "color",
+                                        "visible", "z", "tag", "box", "world"}));
+    EXPECT_TRUE(sprite["flipX"].boolean);
+    EXPECT_FALSE(sprite["flipY"].boolean);
+    ASSERT_EQ(sprite["color"].items.size(), 3u);
+    EXPECT_EQ(sprite["color"].items[0].number, 255);
+    EXPECT_EQ(sprite["color"].items[1].number, 128);
+    EXPECT_EQ(sprite["color"].items[2].number, 0);
     EXPECT_EQ(sprite["image"].text, "back.png");
     EXPECT_EQ(sprite["x"].number, 200);
     EXPECT_EQ(sprite["y"].number, 300);
@@ -113,6 +122,12 @@ TEST_F(SceneDumpTest, OneObjectPerNodeInDrawingOrderWithEveryField) {
     EXPECT_EQ(nodes[4]["image"].text, "button.png");
     EXPECT_FALSE(nodes[6]["visible"].boolean);
     EXPECT_FALSE(nodes[6].has("enabled"));
+    // Every node has its colour; only sprites have flips. The colour layer's is its own.
+    EXPECT_FALSE(nodes[6].has("flipX"));
+    ASSERT_EQ(nodes[6]["color"].items.size(), 3u);
+    EXPECT_EQ(nodes[6]["color"].items[0].number, 0);
+    EXPECT_EQ(nodes[0]["color"].items[2].number, 255);
+    EXPECT_TRUE(nodes[5].has("flipY"));
     // The item's image, inside the menu at (100, 100): world adds the menu's offset.
     const Json& image = nodes[5];
     EXPECT_NEAR(image["world"].items[0].number - image["box"].items[0].number, 100 - 20, 1e-3);

@@ -142,7 +142,52 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"java ShowAd\n", 1, "unknown native 'ShowAd'"},
                       BadScript{"java ScaleMyView\n", 1, "needs an argument"},
                       BadScript{"java saveShareCallback 1\n", 1, "takes no argument"},
-                      BadScript{"java ScaleMyView 1 2\n", 1, "at most one argument"}));
+                      BadScript{"java ScaleMyView 1 2\n", 1, "at most one argument"},
+                      BadScript{"down 1 2 3 4\n", 1, "a finger id first"},
+                      BadScript{"up 1\n", 1, "'up' takes 2 numbers"},
+                      BadScript{"move 10 1 2\n", 1, "finger id '10' is not a whole number"},
+                      BadScript{"down 1.5 1 2\n", 1, "finger id '1.5'"},
+                      BadScript{"down -1 1 2\n", 1, "finger id '-1'"},
+                      BadScript{"start-scene\n", 1, "takes a scene's class name"},
+                      BadScript{"start-scene Nowhere\n", 1, "unknown scene 'Nowhere'"},
+                      BadScript{"start-scene Teeth_View 0\n", 1, "patient '0' is not one of 1"},
+                      BadScript{"start-scene Teeth_View 5\n", 1, "patient '5'"},
+                      BadScript{"start-scene Teeth_View 2.5\n", 1, "patient '2.5'"},
+                      BadScript{"start-scene Teeth_View 1 2\n", 1, "at most a patient"}));
+
+// `down`, `move` and `up` take an optional finger id first; finger 0 when it is left out.
+TEST(ScriptTest, TouchPhasesTakeAnOptionalFingerId) {
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(
+        parseScript("down 1 300 400\nmove 2 3.5 -4\nup 9 5 6\ndown 300 400\n", script, error))
+        << error.message;
+    ASSERT_EQ(script.commands.size(), 4u);
+    const int fingers[] = {1, 2, 9, 0};
+    const double xs[] = {300, 3.5, 5, 300};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const ScriptCommand& c = script.commands[i];
+        EXPECT_EQ(fingerOf(c), fingers[i]);
+        EXPECT_EQ(c.numbers[pointIndexOf(c)], xs[i]);
+    }
+}
+
+TEST(ScriptTest, StartSceneNamesASceneAndMaybeAPatient) {
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(parseScript("start-scene Tongue_View 3\nstart-scene HelloWorld\n", script, error))
+        << error.message;
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].kind, Kind::StartScene);
+    EXPECT_EQ(script.commands[0].text, "Tongue_View");
+    EXPECT_EQ(script.commands[0].numbers, std::vector<double>{3});
+    EXPECT_EQ(script.commands[1].text, "HelloWorld");
+    EXPECT_TRUE(script.commands[1].numbers.empty());
+    // Every scene of the list is taken.
+    for (const char* scene : kStartScenes)
+        EXPECT_TRUE(parseScript(std::string("start-scene ") + scene + " 4\n", script, error))
+            << scene;
+}
 
 TEST(ScriptTest, NulByteInsideALineIsRefused) {
     const std::string text("wait 1\nwa\0it 1\n", 15);

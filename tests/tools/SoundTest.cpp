@@ -10,74 +10,12 @@
 #include "PlayerProcess.h"
 #include "SdlAudioBackend.h"
 #include "SoundDecoder.h"
-#include "SoundMixer.h"
+#include "SoundMeter.h"
 #include "storage/FileUtils.h"
 #include "support/EngineFixture.h"
 
 namespace tuvrina::player {
 namespace {
-
-// A sound of `frames` stereo frames, every sample `value`.
-std::shared_ptr<const DecodedSound> flat(std::size_t frames, float value) {
-    auto sound = std::make_shared<DecodedSound>();
-    sound->rate = 44100;
-    sound->samples.assign(frames * 2, value);
-    return sound;
-}
-
-std::vector<float> mixed(SoundMixer& mixer, int frames) {
-    std::vector<float> out(static_cast<std::size_t>(frames) * 2, 99.0f);
-    mixer.mix(out.data(), frames);
-    return out;
-}
-
-TEST(SoundMixerTest, VoicesAddUnderTheirGainsAndClip) {
-    SoundMixer mixer;
-    mixer.playMusic(flat(100, 0.25f), true);
-    mixer.playEffect(1, flat(100, 0.5f), false);
-    mixer.setMusicVolume(10.0f);  // the game's "on": full level
-    mixer.setEffectsVolume(0.5f);
-    std::vector<float> out = mixed(mixer, 4);
-    EXPECT_FLOAT_EQ(out[0], 0.25f + 0.25f);
-    EXPECT_FLOAT_EQ(out[7], 0.5f);
-    mixer.setEffectsVolume(10.0f);
-    mixer.playEffect(2, flat(100, 0.9f), false);
-    out = mixed(mixer, 4);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);  // 0.25 + 0.5 + 0.9, clipped
-    mixer.setMusicVolume(-3.0f);
-    mixer.setEffectsVolume(0.0f);
-    out = mixed(mixer, 4);
-    EXPECT_FLOAT_EQ(out[0], 0.0f);
-}
-
-TEST(SoundMixerTest, OneShotsEndAndLoopsGoRound) {
-    SoundMixer mixer;
-    mixer.playEffect(1, flat(10, 0.5f), false);
-    mixer.playEffect(2, flat(10, 0.25f), true);
-    mixer.playMusic(flat(10, 0.125f), false);
-    std::vector<float> out = mixed(mixer, 15);
-    EXPECT_FLOAT_EQ(out[2 * 9], 0.875f);  // the tenth frame: all three
-    EXPECT_FLOAT_EQ(out[2 * 10], 0.25f);  // after it: only the loop, from its start again
-    EXPECT_FALSE(mixer.hasEffect(1));
-    EXPECT_TRUE(mixer.hasEffect(2));
-    EXPECT_FALSE(mixer.hasMusic());
-}
-
-TEST(SoundMixerTest, PausedVoicesKeepTheirPlace) {
-    SoundMixer mixer;
-    auto ramp = std::make_shared<DecodedSound>();
-    for (int i = 0; i < 8; ++i)
-        ramp->samples.insert(ramp->samples.end(), {i * 0.1f, i * 0.1f});
-    mixer.playEffect(7, ramp, false);
-    mixed(mixer, 3);
-    mixer.setEffectPaused(7, true);
-    EXPECT_FLOAT_EQ(mixed(mixer, 2)[0], 0.0f);
-    mixer.setAllEffectsPaused(false);
-    EXPECT_FLOAT_EQ(mixed(mixer, 1)[0], 0.3f);  // goes on at its fourth frame
-    mixer.setEffectPaused(99, true);            // unknown ids are ignored
-    mixer.stopAllEffects();
-    EXPECT_EQ(mixer.effectCount(), 0u);
-}
 
 // A mono 16-bit WAV of a sine wave at `amplitude`.
 void writeSineWav(const std::string& path, int rate, double seconds, double amplitude) {
@@ -158,6 +96,41 @@ TEST(SoundDecoderTest, ThePacksMp3AndM4aDecode) {
     }
     EXPECT_EQ(checked[0], 3);
     EXPECT_EQ(checked[1], 3);
+}
+
+// The pack's sounds are levelled: every effect and voice is as loud as the others (within
+// 1 LU), and the music is well under them, so that no effect drowns another and the music
+// stays behind. Measured after decoding, by a loudness meter of its own.
+TEST(SoundDecoderTest, ThePacksSoundsAreLevelled) {
+    const char* pack = std::getenv("KILN_TEST_ASSETS");
+    if (!pack || !std::filesystem::exists(std::string(pack) + "/manifest.tsv"))
+        GTEST_SKIP() << "no asset pack";
+    std::ifstream tsv(std::string(pack) + "/manifest.tsv");
+    std::vector<std::pair<std::string, double>> effects;
+    double music = 0.0;
+    for (std::string line; std::getline(tsv, line);) {
+        const std::string name = line.substr(0, line.find('\t'));
+        if (line.find("\tmp3\t") == std::string::npos && line.find("\tm4a\t") == std::string::npos)
+            continue;
+        std::string why;
+        const auto sound = decodeSound(std::string(pack) + "/" + name, 44100, &why);
+        ASSERT_TRUE(sound) << name << ": " << why;
+        const double lufs = test::integratedLoudness(sound->samples, 44100);
+        if (name == "BGSOUND.m4a")
+            music = lufs;
+        else
+            effects.emplace_back(name, lufs);
+    }
+    ASSERT_GE(effects.size(), 30u);
+    std::vector<double> levels;
+    for (const auto& [name, lufs] : effects)
+        levels.push_back(lufs);
+    std::sort(levels.begin(), levels.end());
+    const double median = levels[levels.size() / 2];
+    for (const auto& [name, lufs] : effects)
+        EXPECT_NEAR(lufs, median, 1.0) << name;
+    EXPECT_LT(music, median - 8.0);
+    EXPECT_GT(music, median - 14.0);  // quieter, not gone
 }
 
 // The backend on a machine without a sound card: SDL's dummy driver, silent, one log line.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The player's window under a virtual X display: it opens, draws a frame that is not blank,
-# takes a click (the splash's play image opens the title scene) and closes cleanly (Ctrl+Q).
+# follows a resize (the picture refitted with bars), takes a click (the splash's play image
+# opens the title scene) and closes cleanly (Ctrl+Q), leaving the recording of what its sound
+# device played (--audio-out): the title's music.
 # Usage: window_test.sh PLAYER ASSET_PACK. Exit 77 (skipped) without Xvfb or the pack.
 set -u
 player=$1
@@ -43,8 +45,10 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy
 
-"$player" --trace --quit-after 90 --assets "$pack" --data "$work/data" >"$work/out.txt" \
-    2>"$work/err.txt" &
+mkdir -p "$work/cwd"
+cd "$work/cwd" || fail "no working folder"
+"$player" --trace --quit-after 90 --assets "$pack" --data "$work/data" \
+    --audio-out "$work/window.wav" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --name '^Tuvrina$' | head -n1)
 [[ -n "$wid" ]] || fail "no window appeared"
@@ -56,13 +60,36 @@ import -window root "$work/screen.png" || fail "no screenshot"
 colours=$(convert "$work/screen.png" -format '%k' info:)
 ((colours > 16)) || fail "the window looks blank ($colours colours)"
 
-# A click on the play image (design point 398, 236; the design space fills the window).
+# The window follows resizing: made landscape, it shows the whole portrait picture in the
+# middle, as large as fits, with bars left and right.
+xdotool windowsize --sync "$wid" 900 600 2>/dev/null || xdotool windowsize "$wid" 900 600
+sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-x=$((398 * WIDTH / 768))
-y=$(((1024 - 236) * HEIGHT / 1024))
+((WIDTH == 900 && HEIGHT == 600)) || fail "the window was not resized (${WIDTH}x${HEIGHT})"
+import -window "$wid" "$work/resized.png" || fail "no screenshot of the resized window"
+# The picture: 600 high, 600 * 768 / 1024 = 450 wide, from x = 225 to 675.
+left=$(convert "$work/resized.png" -crop 215x600+0+0 -format '%k' info:)
+right=$(convert "$work/resized.png" -crop 215x600+685+0 -format '%k' info:)
+middle=$(convert "$work/resized.png" -crop 430x600+235+0 -format '%k' info:)
+((left == 1 && right == 1)) || fail "no plain bars beside the picture ($left, $right colours)"
+((middle > 16)) || fail "the picture is not in the middle ($middle colours)"
+
+# A click on the play image (design point 398, 236) where the fitted picture shows it.
+read -r x y < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+    s = (w / 768 < h / 1024) ? w / 768 : h / 1024
+    printf "%d %d\n", (w - 768 * s) / 2 + 398 * s, (h - 1024 * s) / 2 + (1024 - 236) * s }')
 xdotool mousemove --window "$wid" "$x" "$y" click 1
 wait_for 20 grep -q '"ev":"scene","name":"HelloWorld"' "$work/out.txt" ||
     fail "the click on the play image did not open the title scene"
+
+# F12 saves a screenshot into the app's files folder, not the working directory.
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key --clearmodifiers F12
+wait_for 10 test -s "$work/data/screenshots/tuvrina-0001.png" ||
+    fail "F12 saved no screenshot in the files folder's screenshots/"
+[[ -z $(ls -A "$work/cwd") ]] || fail "F12 wrote into the working directory: $(ls "$work/cwd")"
+
+sleep 1  # a second of the title's music
 
 # Ctrl+Q closes the window; the player ends normally.
 xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -77,4 +104,13 @@ status=$?
 pid=""
 ((status == 0)) || fail "the player exited with status $status"
 grep -q 'Player: window closed' "$work/err.txt" || fail "no clean close in the log"
+
+# The recording: 44,100 Hz 16-bit stereo PCM, and not silent.
+header=$(od -An -tx1 -N44 "$work/window.wav" 2>/dev/null | tr -d ' \n')
+[[ ${header:0:8} == 52494646 && ${header:16:8} == 57415645 ]] || fail "no WAV recording"
+# channels 2, rate 44100 (0x0000ac44), bits 16, as little-endian bytes
+[[ ${header:44:4} == 0200 && ${header:48:8} == 44ac0000 && ${header:68:4} == 1000 ]] ||
+    fail "the recording is not 44,100 Hz 16-bit stereo: $header"
+loud=$(tail -c +45 "$work/window.wav" | tr -d '\000' | wc -c)
+((loud > 44100)) || fail "the recording is silent ($loud non-zero bytes)"
 echo "window test passed: $colours colours, click at $x,$y in ${WIDTH}x${HEIGHT}"

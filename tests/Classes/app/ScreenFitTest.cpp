@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,60 @@ TEST_F(ScreenFitTest, OutOfRangePercentagesGiveAFiniteFit) {
     step(0.5f);
     // With the banner at the top the factor is made positive.
     EXPECT_GT(scene->getScaleY(), 1.0e7f);
+}
+
+// A value whose factor is 0 or less (the scene would vanish, or stand upside down) is not
+// applied: one warning, and the scene, its anchor and the stored ratio stay as they were.
+struct IgnoredFitCase {
+    const char* name;
+    bool bannerAtBottom;
+    const char* text;
+    const char* warning;
+};
+
+class IgnoredFit : public ScreenFitTest, public ::testing::WithParamInterface<IgnoredFitCase> {};
+
+TEST_P(IgnoredFit, LeavesTheSceneAsItWas) {
+    const IgnoredFitCase& c = GetParam();
+    settings()->setBoolForKey("Ad_Gravity_Bottom", c.bannerAtBottom);
+    AndroidJNI::ScaleMyView("90");
+    step(0.5f);
+    ASSERT_EQ(scene->getScaleY(), 0.91f);
+    const kiln::Vec2 anchor = scene->getAnchorPoint();
+    clearLog();
+    AndroidJNI::ScaleMyView(c.text);
+    EXPECT_EQ(logTexts(), (Lines{c.warning, std::string(c.text) + " View Scale"}));
+    EXPECT_EQ(ScalePixels, static_cast<float>(std::atoi(c.text)));
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
+    step(0.5f);
+    EXPECT_EQ(scene->getScaleY(), 0.91f);
+    EXPECT_EQ(scene->getAnchorPoint(), anchor);
+    EXPECT_EQ(flushedRatio(), 0.91f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IgnoredFit,
+    ::testing::Values(
+        IgnoredFitCase{"MinusOneBannerAtTop", false, "-1",
+                       "ScaleMyView_Global: -1 % gives a vertical scale of 0; ignored"},
+        IgnoredFitCase{"MinusOneBannerAtBottom", true, "-1",
+                       "ScaleMyView_Global: -1 % gives a vertical scale of 0; ignored"},
+        IgnoredFitCase{"MinusFiftyBannerAtBottom", true, "-50",
+                       "ScaleMyView_Global: -50 % gives a vertical scale of -0.49; ignored"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Values that still give a positive factor keep working as before, zero included.
+TEST_F(ScreenFitTest, ZeroAndNegativeValuesWithAPositiveFactorStillApply) {
+    AndroidJNI::ScaleMyView("0");
+    step(0.5f);
+    EXPECT_EQ(scene->getScaleY(), 0.01f);
+    AndroidJNI::ScaleMyView("-50");  // banner at the top: the factor is made positive
+    step(0.5f);
+    EXPECT_EQ(scene->getScaleY(), 0.49f);
+    settings()->setBoolForKey("Ad_Gravity_Bottom", true);
+    AndroidJNI::ScaleMyView("0");
+    step(0.5f);
+    EXPECT_EQ(scene->getScaleY(), 0.01f);
 }
 
 struct PercentageCase {

@@ -42,26 +42,26 @@ TEST_P(CleanerPatientTest, BuildsTheMouthTongueAndToolsWhereTheyBelong) {
         EXPECT_NE(line.level, kiln::LogLevel::Error) << line.text;
 
     // Mouth parts on the face, in their set-up places, and the patient's own nose.
-    for (QELImage* part :
-         {scene->throatInner, scene->tongueBack, scene->smallTongue, scene->upperLip2,
-          scene->upperTeeth, scene->upperLip1, scene->lowerTeeth, scene->lipsSideView, scene->nose})
-        EXPECT_EQ(part->getParent(), scene->faceLayer);
-    EXPECT_AT(scene->throatInner, 386, 410);
-    EXPECT_AT(scene->tongueBack, 396, 408);
-    EXPECT_AT(scene->smallTongue, 395, 408);
-    EXPECT_AT(scene->upperTeeth, 389, 451);
-    EXPECT_AT(scene->lowerTeeth, 390, 382);
-    for (QELImage* lip : {scene->upperLip1, scene->upperLip2, scene->lipsSideView})
+    for (QELImage* part : {scene->rig.throatInner, scene->rig.tongueBack, scene->rig.smallTongue,
+                           scene->rig.upperLip2, scene->rig.upperTeeth, scene->rig.upperLip1,
+                           scene->rig.lowerTeeth, scene->rig.lipsSideView, scene->rig.nose})
+        EXPECT_EQ(part->getParent(), scene->rig.faceLayer);
+    EXPECT_AT(scene->rig.throatInner, 386, 410);
+    EXPECT_AT(scene->rig.tongueBack, 396, 408);
+    EXPECT_AT(scene->rig.smallTongue, 395, 408);
+    EXPECT_AT(scene->rig.upperTeeth, 389, 451);
+    EXPECT_AT(scene->rig.lowerTeeth, 390, 382);
+    for (QELImage* lip : {scene->rig.upperLip1, scene->rig.upperLip2, scene->rig.lipsSideView})
         EXPECT_AT(lip, 387, 410);
-    EXPECT_AT(scene->nose, 385, 510);
-    EXPECT_TRUE(shows(scene->nose, "Char" + std::to_string(GetParam()) + "_nose.png"));
+    EXPECT_AT(scene->rig.nose, 385, 510);
+    EXPECT_TRUE(shows(scene->rig.nose, "Char" + std::to_string(GetParam()) + "_nose.png"));
 
     // The tongue and its coating on their own layer, made after the face.
-    EXPECT_EQ(scene->tongue->getParent(), scene->tongueLayer);
-    EXPECT_EQ(scene->coating->getParent(), scene->tongueLayer);
-    EXPECT_LT(childIndex(scene->faceLayer), childIndex(scene->tongueLayer));
-    EXPECT_AT(scene->tongue, 410, 359);
-    EXPECT_TRUE(near(scene->tongue->getAnchorPoint(), {1.0f, 0.71f}));
+    EXPECT_EQ(scene->rig.tongue->getParent(), scene->rig.tongueLayer);
+    EXPECT_EQ(scene->coating->getParent(), scene->rig.tongueLayer);
+    EXPECT_LT(childIndex(scene->rig.faceLayer), childIndex(scene->rig.tongueLayer));
+    EXPECT_AT(scene->rig.tongue, 410, 359);
+    EXPECT_TRUE(near(scene->rig.tongue->getAnchorPoint(), {1.0f, 0.71f}));
     EXPECT_AT(scene->coating, 274, 317);
     EXPECT_EQ(scene->coating->getOpacity(), 255);
 
@@ -82,7 +82,7 @@ TEST_P(CleanerPatientTest, BuildsTheMouthTongueAndToolsWhereTheyBelong) {
         EXPECT_FLOAT_EQ(germ->getScaleY(), 0.0f);
     }
     EXPECT_EQ(scene->germAlive, (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(scene->blast->getParent(), scene->faceLayer);
+    EXPECT_EQ(scene->blast->getParent(), scene->rig.faceLayer);
     EXPECT_EQ(scene->blast->getZOrder(), 40);
     EXPECT_AT(scene->blast, 10000, 10000);
 
@@ -90,14 +90,14 @@ TEST_P(CleanerPatientTest, BuildsTheMouthTongueAndToolsWhereTheyBelong) {
     EXPECT_GE(scene->shockWand->getNumberOfRunningActions(), 1u);
 
     // Hint board folded up, Next squeezed, the level button on top.
-    EXPECT_TRUE(shows(scene->hintBanner, "Tongue_CleanHint.png"));
-    EXPECT_AT(scene->hintBanner, 679, 293);
-    EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
-    EXPECT_AT(scene->nextMenu, 696, 390);
-    EXPECT_FLOAT_EQ(scene->nextButton->getScaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(scene->nextButton->getScaleY(), 0.8f);
-    EXPECT_EQ(scene->levelMenu->getZOrder(), 100);
-    EXPECT_AT(scene->levelMenu, 70, 850);
+    EXPECT_TRUE(shows(scene->hint.banner, "Tongue_CleanHint.png"));
+    EXPECT_AT(scene->hint.banner, 679, 293);
+    EXPECT_FLOAT_EQ(scene->hint.banner->getScaleY(), 0.0f);
+    EXPECT_AT(scene->navigation.nextMenu, 696, 390);
+    EXPECT_FLOAT_EQ(scene->navigation.nextButton->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(scene->navigation.nextButton->getScaleY(), 0.8f);
+    EXPECT_EQ(scene->navigation.levelMenu->getZOrder(), 100);
+    EXPECT_AT(scene->navigation.levelMenu, 70, 850);
 
     // The scene's starting state.
     EXPECT_EQ(scene->sadPending, 1);
@@ -124,11 +124,11 @@ TEST_P(CleanerGazeTest, ThePupilsTurnAtTheScenesRadii) {
     const GazeCase c = GetParam();
     Tongue_Cleaner_View* scene = start(c.character);
     touch.down(kRightEmpty);
-    EXPECT_NEAR((scene->pupilL->getPosition() - c.left).length(), c.began, 0.01f);
-    EXPECT_NEAR((scene->pupilR->getPosition() - c.right).length(), c.began, 0.01f);
+    EXPECT_NEAR((scene->rig.pupilL->getPosition() - c.left).length(), c.began, 0.01f);
+    EXPECT_NEAR((scene->rig.pupilR->getPosition() - c.right).length(), c.began, 0.01f);
     touch.move(kLeftEmpty);
-    EXPECT_NEAR((scene->pupilL->getPosition() - c.left).length(), c.moved, 0.01f);
-    EXPECT_NEAR((scene->pupilR->getPosition() - c.right).length(), c.moved, 0.01f);
+    EXPECT_NEAR((scene->rig.pupilL->getPosition() - c.left).length(), c.moved, 0.01f);
+    EXPECT_NEAR((scene->rig.pupilR->getPosition() - c.right).length(), c.moved, 0.01f);
     touch.up(kLeftEmpty);
 }
 
@@ -140,13 +140,13 @@ INSTANTIATE_TEST_SUITE_P(Patients, CleanerGazeTest,
 
 TEST_F(CleanerLayoutTest, TheBagSpillsTheFourToolsAlongTheBottom) {
     Tongue_Cleaner_View* scene = start();
-    ASSERT_EQ(scene->tools.size(), 4u);
+    ASSERT_EQ(scene->tray.tools.size(), 4u);
     const char* buttons[4] = {"ToungeClener_btn.png", "Injection_btn.png", "shock_btn.png",
                               "bugkiller_btn.png"};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_TRUE(buttonShows(scene->tools[i].button, buttons[i]));
-        EXPECT_FLOAT_EQ(scene->tools[i].button->getScale(), 1.0f);
-        EXPECT_FALSE(scene->toolMenus[i]->isVisible());
+        EXPECT_TRUE(buttonShows(scene->tray.tools[i].button, buttons[i]));
+        EXPECT_FLOAT_EQ(scene->tray.tools[i].button->getScale(), 1.0f);
+        EXPECT_FALSE(scene->tray.toolMenus[i]->isVisible());
     }
     step(0.45f);
     EXPECT_EQ(timesPlayed("On bag.mp3"), 0);
@@ -155,13 +155,13 @@ TEST_F(CleanerLayoutTest, TheBagSpillsTheFourToolsAlongTheBottom) {
     // The last tool leaves at 0.9 s and lands 0.3 s later.
     step(0.7f);
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_AT(scene->toolMenus[i], kTray[i].x, kTray[i].y);
+        EXPECT_AT(scene->tray.toolMenus[i], kTray[i].x, kTray[i].y);
     EXPECT_TRUE(controlsOffered());
 }
 
 TEST_F(CleanerLayoutTest, TheTongueSwaysAndBobsAllTheTime) {
     Tongue_Cleaner_View* scene = start();
-    QELLayer* layer = scene->tongueLayer;
+    QELLayer* layer = scene->rig.tongueLayer;
     // 5 degrees at 2 s, -5 at 6 s, back to 0 at 8 s, again from there.
     struct Sample {
         float at;
@@ -201,37 +201,37 @@ TEST_F(CleanerLayoutTest, TheFlinchLiftsTheMouthAndTheRelaxLeavesTheThroatOnePoi
     doubleTap();
     EXPECT_EQ(timesPlayed("oye_girl.m4a"), 1);
     EXPECT_TRUE(bothEyesShut());
-    EXPECT_AT(scene->throatInner, 387, 420);
-    for (QELImage* lip : {scene->upperLip1, scene->upperLip2, scene->lipsSideView})
+    EXPECT_AT(scene->rig.throatInner, 387, 420);
+    for (QELImage* lip : {scene->rig.upperLip1, scene->rig.upperLip2, scene->rig.lipsSideView})
         EXPECT_AT(lip, 387, 420);
-    EXPECT_AT(scene->upperTeeth, 389, 461);
-    EXPECT_AT(scene->lowerTeeth, 390, 392);
-    EXPECT_AT(scene->tongueBack, 396, 418);
-    EXPECT_AT(scene->nose, 385, 520);
+    EXPECT_AT(scene->rig.upperTeeth, 389, 461);
+    EXPECT_AT(scene->rig.lowerTeeth, 390, 392);
+    EXPECT_AT(scene->rig.tongueBack, 396, 418);
+    EXPECT_AT(scene->rig.nose, 385, 520);
     // Not part of the jolt.
-    EXPECT_AT(scene->smallTongue, 395, 408);
+    EXPECT_AT(scene->rig.smallTongue, 395, 408);
 
     step(0.5f);
     EXPECT_TRUE(eyesOpen());
-    EXPECT_AT(scene->throatInner, 387, 410);
-    for (QELImage* lip : {scene->upperLip1, scene->upperLip2, scene->lipsSideView})
+    EXPECT_AT(scene->rig.throatInner, 387, 410);
+    for (QELImage* lip : {scene->rig.upperLip1, scene->rig.upperLip2, scene->rig.lipsSideView})
         EXPECT_AT(lip, 387, 410);
-    EXPECT_AT(scene->upperTeeth, 389, 451);
-    EXPECT_AT(scene->lowerTeeth, 390, 382);
-    EXPECT_AT(scene->tongueBack, 396, 408);
-    EXPECT_AT(scene->nose, 385, 510);
+    EXPECT_AT(scene->rig.upperTeeth, 389, 451);
+    EXPECT_AT(scene->rig.lowerTeeth, 390, 382);
+    EXPECT_AT(scene->rig.tongueBack, 396, 408);
+    EXPECT_AT(scene->rig.nose, 385, 510);
     step(3.0f);
-    EXPECT_AT(scene->throatInner, 387, 410);
+    EXPECT_AT(scene->rig.throatInner, 387, 410);
 }
 
 TEST_F(CleanerLayoutTest, TheEyesBlinkEveryThreeSecondsFromTheStart) {
     Tongue_Cleaner_View* scene = start();
     EXPECT_TRUE(eyeAnimationScheduled());
     step(2.9f);
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 0u);
     step(0.15f);
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(scene->eyelidL->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(scene->rig.eyelidL->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(CleanerLayoutTest, NextLeadsToTheTongueTreatment) {
@@ -247,7 +247,7 @@ TEST_F(CleanerLayoutTest, TheLevelButtonLeadsToTheCharacterSelection) {
     Tongue_Cleaner_View* scene = startWithTray();
     touch.tap(kLevel);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
-    EXPECT_FALSE(scene->levelButton->isEnabled());
+    EXPECT_FALSE(scene->navigation.levelButton->isEnabled());
     stepFrames(1);
     EXPECT_NE(runningLayer<Level_Screen>(), nullptr);
 }

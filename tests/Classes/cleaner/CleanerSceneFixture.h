@@ -41,26 +41,27 @@ protected:
 
     // Whether every tray button is disabled and the navigation hidden.
     bool controlsWithdrawn() const {
-        bool withdrawn = !m_scene->nextButton->isVisible() && !m_scene->nextButton->isEnabled() &&
-                         !m_scene->levelButton->isVisible();
-        for (QELMoveMenu* menu : m_scene->toolMenus)
+        bool withdrawn = !m_scene->navigation.nextButton->isVisible() &&
+                         !m_scene->navigation.nextButton->isEnabled() &&
+                         !m_scene->navigation.levelButton->isVisible();
+        for (QELMoveMenu* menu : m_scene->tray.toolMenus)
             withdrawn = withdrawn && !menu->isEnabled();
         return withdrawn;
     }
     bool bothEyesShut() const {
-        return !m_scene->pupilL->isVisible() && !m_scene->pupilR->isVisible() &&
-               m_scene->eyeClosedL->getPositionX() < 768.0f &&
-               m_scene->eyeClosedR->getPositionX() < 768.0f;
+        return !m_scene->rig.pupilL->isVisible() && !m_scene->rig.pupilR->isVisible() &&
+               m_scene->rig.eyeClosedL->getPositionX() < 768.0f &&
+               m_scene->rig.eyeClosedR->getPositionX() < 768.0f;
     }
     bool rightEyeShut() const {
-        return !m_scene->pupilR->isVisible() &&
-               near(m_scene->eyeClosedR->getPosition(), {472, 589});
+        return !m_scene->rig.pupilR->isVisible() &&
+               near(m_scene->rig.eyeClosedR->getPosition(), {472, 589});
     }
     bool eyesOpen() const {
-        return m_scene->pupilL->isVisible() && m_scene->pupilR->isVisible() &&
-               m_scene->eyelidL->isVisible() && m_scene->eyelidR->isVisible() &&
-               m_scene->eyeClosedL->getPositionX() > 768.0f &&
-               m_scene->eyeClosedR->getPositionX() > 768.0f;
+        return m_scene->rig.pupilL->isVisible() && m_scene->rig.pupilR->isVisible() &&
+               m_scene->rig.eyelidL->isVisible() && m_scene->rig.eyelidR->isVisible() &&
+               m_scene->rig.eyeClosedL->getPositionX() > 768.0f &&
+               m_scene->rig.eyeClosedR->getPositionX() > 768.0f;
     }
     // Index of the one germ that wanders, or -1 when none does (fails if more than one does).
     int wanderingGerm() const {

@@ -47,8 +47,8 @@ TEST_F(CleanerSprayTest, ACanLetGoBeforeItIsAimedGoesBackWithItsCloud) {
     EXPECT_EQ(scene->sprayState, 0);
     EXPECT_AT(scene->sprayCan, kParked.x, kParked.y);
     EXPECT_TRUE(controlsOffered());
-    EXPECT_TRUE(
-        buttonShows(scene->tools[Tongue_Cleaner_View::kSprayTool].button, "bugkiller_btn.png"));
+    EXPECT_TRUE(buttonShows(scene->tray.tools[Tongue_Cleaner_View::kSprayTool].button,
+                            "bugkiller_btn.png"));
     // Nothing was sprayed, so nothing comes out.
     step(4.0f);
     EXPECT_EQ(wanderingGerm(), -1);
@@ -61,7 +61,7 @@ TEST_F(CleanerSprayTest, AnAimedCanSpraysForThreeSecondsThenAGermComesOut) {
     touch.move(kCanOnTarget);
     EXPECT_EQ(scene->sprayState, 2);
     EXPECT_TRUE(rightEyeShut());
-    EXPECT_TRUE(scene->pupilL->isVisible());
+    EXPECT_TRUE(scene->rig.pupilL->isVisible());
     EXPECT_AT(scene->sprayCan, 418, 339);
     EXPECT_AT(scene->sprayCloud, 418, 475);
     EXPECT_TRUE(loopPlaying("Spray.mp3"));
@@ -82,8 +82,8 @@ TEST_F(CleanerSprayTest, AnAimedCanSpraysForThreeSecondsThenAGermComesOut) {
     EXPECT_AT(scene->sprayCloud, 10000, 100000);
     EXPECT_TRUE(eyesOpen());
     EXPECT_TRUE(controlsOffered());
-    EXPECT_TRUE(
-        buttonShows(scene->tools[Tongue_Cleaner_View::kSprayTool].button, "bugkiller_btn.png"));
+    EXPECT_TRUE(buttonShows(scene->tray.tools[Tongue_Cleaner_View::kSprayTool].button,
+                            "bugkiller_btn.png"));
 
     // One germ, from the mouth, shown at full size and opacity.
     const int g = wanderingGerm();

@@ -67,7 +67,7 @@ TEST_P(CleanerPickTest, ThePressTakesTheToolOutAndLettingGoPutsItBack) {
     touch.down(kTray[c.tool]);
     EXPECT_EQ(timesPlayed("Click.mp3"), 1);
     EXPECT_TRUE(controlsWithdrawn());
-    EXPECT_TRUE(buttonShows(scene->tools[c.tool].button, "blank_button.png"));
+    EXPECT_TRUE(buttonShows(scene->tray.tools[c.tool].button, "blank_button.png"));
     EXPECT_AT(scene->*c.sprite, c.placed.x, c.placed.y);
     // Held by the press itself: the scraper and the wand at once, the syringe and the can
     // because the same touch grabs them where they are put.
@@ -79,10 +79,10 @@ TEST_P(CleanerPickTest, ThePressTakesTheToolOutAndLettingGoPutsItBack) {
     }
     step(2.0f);
     if (c.hint) {
-        EXPECT_TRUE(shows(scene->hintBanner, c.hint));
-        EXPECT_NEAR(scene->hintBanner->getScaleY(), 1.0f, 0.001f);
+        EXPECT_TRUE(shows(scene->hint.banner, c.hint));
+        EXPECT_NEAR(scene->hint.banner->getScaleY(), 1.0f, 0.001f);
     } else {
-        EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
+        EXPECT_FLOAT_EQ(scene->hint.banner->getScaleY(), 0.0f);
     }
 
     // Let go without a move: no return time was set, so it is back at the next frame.
@@ -90,7 +90,8 @@ TEST_P(CleanerPickTest, ThePressTakesTheToolOutAndLettingGoPutsItBack) {
     stepFrames(2);
     EXPECT_EQ(scene->*c.state, 0);
     EXPECT_AT(scene->*c.sprite, kParked.x, kParked.y);
-    EXPECT_TRUE(buttonShows(scene->tools[c.tool].button, scene->tools[c.tool].buttonImage));
+    EXPECT_TRUE(
+        buttonShows(scene->tray.tools[c.tool].button, scene->tray.tools[c.tool].buttonImage));
     EXPECT_TRUE(controlsOffered());
     EXPECT_EQ(loopsPlaying(), 0);
 }
@@ -214,18 +215,18 @@ TEST_F(CleanerToolsTest, LettingGoOfTheScraperRestartsTheCalmBlink) {
     touch.down(kTray[Tongue_Cleaner_View::kScraperTool]);
     EXPECT_FALSE(eyeAnimationScheduled());
     // The nervous blink runs on the lids while the scraper is out.
-    EXPECT_GE(scene->eyelidR->getNumberOfRunningActions(), 1u);
+    EXPECT_GE(scene->rig.eyelidR->getNumberOfRunningActions(), 1u);
     scrape(3);
     touch.up(kScraperOnCoating);
     EXPECT_TRUE(eyeAnimationScheduled());
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 0u);
-    EXPECT_TRUE(shows(scene->eyelidR, "Char1_EyeAnim1.png"));
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(shows(scene->rig.eyelidR, "Char1_EyeAnim1.png"));
     // The board folds up again.
     step(2.0f);
-    EXPECT_NEAR(scene->hintBanner->getScaleY(), 0.0f, 0.001f);
+    EXPECT_NEAR(scene->hint.banner->getScaleY(), 0.0f, 0.001f);
     // The calm blink now comes every 2.0 s.
     step(0.05f);
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(CleanerToolsTest, ASyringeLetGoBeforeItsSpotGoesBackToTheTray) {
@@ -245,8 +246,8 @@ TEST_F(CleanerToolsTest, ASyringeLetGoBeforeItsSpotGoesBackToTheTray) {
     step(0.8f);
     EXPECT_EQ(scene->injectionState, 0);
     EXPECT_AT(scene->syringe, kParked.x, kParked.y);
-    EXPECT_TRUE(
-        buttonShows(scene->tools[Tongue_Cleaner_View::kInjectionTool].button, "Injection_btn.png"));
+    EXPECT_TRUE(buttonShows(scene->tray.tools[Tongue_Cleaner_View::kInjectionTool].button,
+                            "Injection_btn.png"));
     EXPECT_TRUE(controlsOffered());
     // The hint fades out where it stands.
     step(1.0f);
@@ -288,8 +289,8 @@ TEST_F(CleanerToolsTest, TheInjectionAtItsSpotHurtsPlaysAndEndsWithStars) {
     EXPECT_AT(scene->syringe, kParked.x, kParked.y);
     EXPECT_AT(scene->tipProbe, kParked.x, kParked.y);
     EXPECT_TRUE(controlsOffered());
-    EXPECT_TRUE(
-        buttonShows(scene->tools[Tongue_Cleaner_View::kInjectionTool].button, "Injection_btn.png"));
+    EXPECT_TRUE(buttonShows(scene->tray.tools[Tongue_Cleaner_View::kInjectionTool].button,
+                            "Injection_btn.png"));
 
     // It can be given again, from the first frame.
     touch.down(kTray[Tongue_Cleaner_View::kInjectionTool]);
@@ -311,40 +312,40 @@ TEST_F(CleanerToolsTest, TheWandOnTheTongueMakesThePatientFlinchAndShakeOncePerP
     EXPECT_AT(scene->tipProbe, 300, 330);
     EXPECT_EQ(scene->shockFired, 1);
     EXPECT_TRUE(bothEyesShut());
-    const Vec2 faceAt = scene->faceLayer->getPosition();
-    const Vec2 bodyAt = scene->bodyLayer->getPosition();
+    const Vec2 faceAt = scene->rig.faceLayer->getPosition();
+    const Vec2 bodyAt = scene->rig.bodyLayer->getPosition();
     // Both layers jerk about where the shock found them: within 1 across and -2..3 up.
     float faceTravel = 0.0f;
     float bodyTravel = 0.0f;
     for (int frame = 0; frame < 30; ++frame) {
-        const Vec2 previousFace = scene->faceLayer->getPosition();
-        const Vec2 previousBody = scene->bodyLayer->getPosition();
+        const Vec2 previousFace = scene->rig.faceLayer->getPosition();
+        const Vec2 previousBody = scene->rig.bodyLayer->getPosition();
         stepFrames(1);
-        for (kiln::Node* layer : {static_cast<kiln::Node*>(scene->faceLayer),
-                                  static_cast<kiln::Node*>(scene->bodyLayer)}) {
-            const Vec2 from = layer == scene->faceLayer ? faceAt : bodyAt;
+        for (kiln::Node* layer : {static_cast<kiln::Node*>(scene->rig.faceLayer),
+                                  static_cast<kiln::Node*>(scene->rig.bodyLayer)}) {
+            const Vec2 from = layer == scene->rig.faceLayer ? faceAt : bodyAt;
             const Vec2 d = layer->getPosition() - from;
             EXPECT_LE(std::fabs(d.x), 1.001f);
             EXPECT_GE(d.y, -2.001f);
             EXPECT_LE(d.y, 3.001f);
         }
-        faceTravel += (scene->faceLayer->getPosition() - previousFace).length();
-        bodyTravel += (scene->bodyLayer->getPosition() - previousBody).length();
+        faceTravel += (scene->rig.faceLayer->getPosition() - previousFace).length();
+        bodyTravel += (scene->rig.bodyLayer->getPosition() - previousBody).length();
     }
     EXPECT_GT(faceTravel, 10.0f);
     EXPECT_GT(bodyTravel, 10.0f);
     // The shut eyes have sunk 5 points; a second touch of the tongue would shut them anew.
-    EXPECT_AT(scene->eyeClosedR, 472, 584);
+    EXPECT_AT(scene->rig.eyeClosedR, 472, 584);
     touch.move(kRightEmpty);
     touch.move(kWandOnTongue);
-    EXPECT_AT(scene->eyeClosedR, 472, 584);
+    EXPECT_AT(scene->rig.eyeClosedR, 472, 584);
     EXPECT_TRUE(loopPlaying("Electricity_Shock.mp3"));
     touch.up(kWandOnTongue);
 }
 
 TEST_F(CleanerToolsTest, AfterTheShockThePatientBobsLowerAndTheTongueSwaysTwice) {
     Tongue_Cleaner_View* scene = startWithTray();
-    ASSERT_EQ(scene->tongueLayer->getNumberOfRunningActions(), 2u);
+    ASSERT_EQ(scene->rig.tongueLayer->getNumberOfRunningActions(), 2u);
     touch.down(kTray[Tongue_Cleaner_View::kShockTool]);
     touch.move(kWandOnTongue);
     step(0.5f);
@@ -362,8 +363,9 @@ TEST_F(CleanerToolsTest, AfterTheShockThePatientBobsLowerAndTheTongueSwaysTwice)
     EXPECT_EQ(scene->shockHeld, 0);
     EXPECT_AT(scene->shockWand, kParked.x, kParked.y);
     EXPECT_TRUE(controlsOffered());
-    EXPECT_TRUE(buttonShows(scene->tools[Tongue_Cleaner_View::kShockTool].button, "shock_btn.png"));
-    EXPECT_EQ(scene->tongueLayer->getNumberOfRunningActions(), 3u);
+    EXPECT_TRUE(
+        buttonShows(scene->tray.tools[Tongue_Cleaner_View::kShockTool].button, "shock_btn.png"));
+    EXPECT_EQ(scene->rig.tongueLayer->getNumberOfRunningActions(), 3u);
 
     // Both layers bob from the origin, 3 points high now.
     float bodyHighest = 0.0f;
@@ -371,11 +373,11 @@ TEST_F(CleanerToolsTest, AfterTheShockThePatientBobsLowerAndTheTongueSwaysTwice)
     float lowest = 0.0f;
     for (int frame = 0; frame < 180; ++frame) {
         stepFrames(1);
-        EXPECT_FLOAT_EQ(scene->bodyLayer->getPositionX(), 0.0f);
-        bodyHighest = std::max(bodyHighest, scene->bodyLayer->getPositionY());
-        faceHighest = std::max(faceHighest, scene->faceLayer->getPositionY());
-        lowest =
-            std::min({lowest, scene->bodyLayer->getPositionY(), scene->faceLayer->getPositionY()});
+        EXPECT_FLOAT_EQ(scene->rig.bodyLayer->getPositionX(), 0.0f);
+        bodyHighest = std::max(bodyHighest, scene->rig.bodyLayer->getPositionY());
+        faceHighest = std::max(faceHighest, scene->rig.faceLayer->getPositionY());
+        lowest = std::min(
+            {lowest, scene->rig.bodyLayer->getPositionY(), scene->rig.faceLayer->getPositionY()});
     }
     EXPECT_NEAR(bodyHighest, 3.0f, 0.05f);
     EXPECT_NEAR(faceHighest, 3.0f, 0.05f);

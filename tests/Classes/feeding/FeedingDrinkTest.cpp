@@ -80,7 +80,7 @@ TEST_P(FeedingPourTest, PourColoursTheTongue) {
     step(2.0f);  // turned over the mouth, the stream running
     EXPECT_NEAR(scene->openBottle->getRotation(), -90.0f, 0.01f);
     EXPECT_AT(scene->openBottle, Scene::kPourPoint.x, Scene::kPourPoint.y);
-    EXPECT_TRUE(shows(scene->tongue, "tongue.png"));
+    EXPECT_TRUE(shows(scene->rig.tongue, "tongue.png"));
     EXPECT_EQ(timesPlayed("ToungeChange.m4a"), 0);
 
     step(2.75f);  // 4.75 s: not yet
@@ -89,7 +89,7 @@ TEST_P(FeedingPourTest, PourColoursTheTongue) {
     step(0.1f);
     EXPECT_EQ(timesPlayed("ToungeChange.m4a"), 1);
     EXPECT_EQ(timesPlayed("Particle.mp3"), 1);
-    EXPECT_TRUE(shows(scene->tongue, "tongue" + std::to_string(c.bottle) + ".png"));
+    EXPECT_TRUE(shows(scene->rig.tongue, "tongue" + std::to_string(c.bottle) + ".png"));
     EXPECT_EQ(scene->currentBottle, 0);
     EXPECT_FALSE(scene->drinkPoured);
     EXPECT_TRUE(allBottlesShown());
@@ -128,7 +128,7 @@ TEST_F(FeedingDrinkTest, TapWithoutMoveNeverPours) {
     EXPECT_AT(scene->openBottle, 10000, 10000);
     step(5.0f);
     EXPECT_EQ(timesPlayed("ToungeChange.m4a"), 0);
-    EXPECT_TRUE(shows(scene->tongue, "tongue.png"));
+    EXPECT_TRUE(shows(scene->rig.tongue, "tongue.png"));
 }
 
 // A bottle dragged about and let go away from the mouth flies home and is put back.
@@ -164,7 +164,7 @@ TEST_F(FeedingDrinkTest, BottleFlyingHomeCannotBePoured) {
     EXPECT_TRUE(allBottlesShown());
     step(5.0f);
     EXPECT_EQ(timesPlayed("ToungeChange.m4a"), 0);
-    EXPECT_TRUE(shows(scene->tongue, "tongue.png"));
+    EXPECT_TRUE(shows(scene->rig.tongue, "tongue.png"));
 }
 
 // During a pour nothing on the plate or the food button answers.
@@ -192,12 +192,12 @@ TEST_F(FeedingDrinkTest, EveryDrinkReplacesTheLastOne) {
     Scene* scene = startSettled();
     pour(4);
     step(5.0f);
-    EXPECT_TRUE(shows(scene->tongue, "tongue4.png"));
+    EXPECT_TRUE(shows(scene->rig.tongue, "tongue4.png"));
     pour(7);
     step(5.0f);
-    EXPECT_TRUE(shows(scene->tongue, "tongue7.png"));
+    EXPECT_TRUE(shows(scene->rig.tongue, "tongue7.png"));
     EXPECT_EQ(timesPlayed("ToungeChange.m4a"), 2);
-    EXPECT_AT(scene->tongue, 410, 359);
+    EXPECT_AT(scene->rig.tongue, 410, 359);
 }
 
 // Picking a second bottle while one is held puts the first one back and picks the second.
@@ -234,7 +234,7 @@ TEST_F(FeedingDrinkTest, PickDuringTheReturnOfTheLastOne) {
     EXPECT_TRUE(scene->drinkPoured);
     touch.up(Scene::kPourPoint);
     step(5.0f);
-    EXPECT_TRUE(shows(scene->tongue, "tongue2.png"));
+    EXPECT_TRUE(shows(scene->rig.tongue, "tongue2.png"));
 }
 
 }  // namespace

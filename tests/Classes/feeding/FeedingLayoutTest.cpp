@@ -95,7 +95,7 @@ TEST_F(FeedingSceneTest, StateAndNodesAfterSetUp) {
     EXPECT_FLOAT_EQ(scene->winSize.width, 768.0f);
     EXPECT_FLOAT_EQ(scene->winSize.height, 1024.0f);
 
-    EXPECT_AT(scene->background, 384, 512);
+    EXPECT_AT(scene->rig.background, 384, 512);
     EXPECT_AT(scene->hintBoard, -93, 245);
     EXPECT_EQ(scene->hintBoard->getZOrder(), 100);
     EXPECT_AT(scene->plate, 384, 100);
@@ -107,41 +107,42 @@ TEST_F(FeedingSceneTest, StateAndNodesAfterSetUp) {
     EXPECT_AT(scene->liquidStream, 325, 423);
 
     // Body, face and tongue layers, in that order; the tongue hangs from its anchor.
-    ASSERT_NE(scene->tongueLayer, nullptr);
-    EXPECT_LT(childIndex(scene->bodyLayer), childIndex(scene->faceLayer));
-    EXPECT_LT(childIndex(scene->faceLayer), childIndex(scene->tongueLayer));
-    EXPECT_EQ(scene->tongue->getParent(), scene->tongueLayer);
-    EXPECT_AT(scene->tongue, 410, 359);
-    EXPECT_FLOAT_EQ(scene->tongue->getAnchorPoint().x, 1.0f);
-    EXPECT_FLOAT_EQ(scene->tongue->getAnchorPoint().y, 0.71f);
-    EXPECT_TRUE(shows(scene->tongue, "tongue.png"));
+    ASSERT_NE(scene->rig.tongueLayer, nullptr);
+    EXPECT_LT(childIndex(scene->rig.bodyLayer), childIndex(scene->rig.faceLayer));
+    EXPECT_LT(childIndex(scene->rig.faceLayer), childIndex(scene->rig.tongueLayer));
+    EXPECT_EQ(scene->rig.tongue->getParent(), scene->rig.tongueLayer);
+    EXPECT_AT(scene->rig.tongue, 410, 359);
+    EXPECT_FLOAT_EQ(scene->rig.tongue->getAnchorPoint().x, 1.0f);
+    EXPECT_FLOAT_EQ(scene->rig.tongue->getAnchorPoint().y, 0.71f);
+    EXPECT_TRUE(shows(scene->rig.tongue, "tongue.png"));
 
     // The mouth on the face layer.
     struct Part {
         QELImage* node;
         Vec2 at;
     };
-    const Part mouth[] = {{scene->throatInner, {386, 410}}, {scene->tongueBack, {396, 408}},
-                          {scene->smallTongue, {396, 408}}, {scene->upperLip2, {387, 410}},
-                          {scene->upperTeeth, {389, 451}},  {scene->upperLip1, {387, 410}},
-                          {scene->lowerTeeth, {390, 382}},  {scene->lipsSideView, {387, 410}},
-                          {scene->nose, {385, 510}}};
+    const Part mouth[] = {
+        {scene->rig.throatInner, {386, 410}}, {scene->rig.tongueBack, {396, 408}},
+        {scene->rig.smallTongue, {396, 408}}, {scene->rig.upperLip2, {387, 410}},
+        {scene->rig.upperTeeth, {389, 451}},  {scene->rig.upperLip1, {387, 410}},
+        {scene->rig.lowerTeeth, {390, 382}},  {scene->rig.lipsSideView, {387, 410}},
+        {scene->rig.nose, {385, 510}}};
     for (const Part& part : mouth) {
         ASSERT_NE(part.node, nullptr);
-        EXPECT_EQ(part.node->getParent(), scene->faceLayer);
+        EXPECT_EQ(part.node->getParent(), scene->rig.faceLayer);
         EXPECT_AT(part.node, part.at.x, part.at.y);
     }
 
     // No tray, hint board or Next; the level button alone.
-    EXPECT_TRUE(scene->tools.empty());
-    EXPECT_EQ(scene->bagButton, nullptr);
-    EXPECT_EQ(scene->nextButton, nullptr);
-    EXPECT_EQ(scene->hintBanner, nullptr);
-    ASSERT_NE(scene->levelMenu, nullptr);
-    EXPECT_AT(scene->levelMenu, kLevel.x, kLevel.y);
-    EXPECT_EQ(scene->levelMenu->getZOrder(), 100);
-    EXPECT_EQ(scene->levelButton->getTag(), 1001);
-    EXPECT_FLOAT_EQ(scene->levelButton->getScaleY(), 0.8f);
+    EXPECT_TRUE(scene->tray.tools.empty());
+    EXPECT_EQ(scene->tray.bagButton, nullptr);
+    EXPECT_EQ(scene->navigation.nextButton, nullptr);
+    EXPECT_EQ(scene->hint.banner, nullptr);
+    ASSERT_NE(scene->navigation.levelMenu, nullptr);
+    EXPECT_AT(scene->navigation.levelMenu, kLevel.x, kLevel.y);
+    EXPECT_EQ(scene->navigation.levelMenu->getZOrder(), 100);
+    EXPECT_EQ(scene->navigation.levelButton->getTag(), 1001);
+    EXPECT_FLOAT_EQ(scene->navigation.levelButton->getScaleY(), 0.8f);
 
     expectNothingFailedToLoad();
 }
@@ -152,14 +153,14 @@ TEST_F(FeedingSceneTest, RigShowsNoEyeOutlines) {
     for (int character = 1; character <= 4; ++character) {
         SCOPED_TRACE(character);
         const kiln::RefPtr<Scene> scene = buildFeeding(character);
-        ASSERT_NE(scene->eyeOuterR, nullptr);
-        EXPECT_AT(scene->eyeOuterR, 504000, 572);
-        EXPECT_AT(scene->eyeOuterL, 258000, 572);
+        ASSERT_NE(scene->rig.eyeOuterR, nullptr);
+        EXPECT_AT(scene->rig.eyeOuterR, 504000, 572);
+        EXPECT_AT(scene->rig.eyeOuterL, 258000, 572);
         // Made after the brows.
-        EXPECT_GT(childIndex(scene->eyeOuterL), childIndex(scene->browL));
-        EXPECT_GT(childIndex(scene->eyeOuterR), childIndex(scene->browL));
+        EXPECT_GT(childIndex(scene->rig.eyeOuterL), childIndex(scene->rig.browL));
+        EXPECT_GT(childIndex(scene->rig.eyeOuterR), childIndex(scene->rig.browL));
         if (character == 2) {
-            EXPECT_AT(scene->eyeInnerR, 483, 604);
+            EXPECT_AT(scene->rig.eyeInnerR, 483, 604);
         }
     }
 }
@@ -250,17 +251,17 @@ TEST_F(FeedingSceneTest, FoodMenuIsHiddenAtTheFoodButton) {
 TEST_F(FeedingSceneTest, LayersStillUntilTheFirstTouchEnds) {
     Scene* scene = startFeeding();
     step(4.0f);
-    for (kiln::Node* layer :
-         {static_cast<kiln::Node*>(scene->bodyLayer), static_cast<kiln::Node*>(scene->faceLayer),
-          static_cast<kiln::Node*>(scene->tongueLayer)}) {
+    for (kiln::Node* layer : {static_cast<kiln::Node*>(scene->rig.bodyLayer),
+                              static_cast<kiln::Node*>(scene->rig.faceLayer),
+                              static_cast<kiln::Node*>(scene->rig.tongueLayer)}) {
         EXPECT_AT(layer, 0, 0);
         EXPECT_EQ(layer->getNumberOfRunningActions(), 0u);
     }
     touch.tap(kForehead);
     step(0.5f + 0.75f);  // home, then a quarter of the 3 s bob: the top of the first jump
-    EXPECT_NEAR(scene->faceLayer->getPositionY(), 5.0f, 0.3f);
-    EXPECT_AT(scene->bodyLayer, 0, 0);
-    EXPECT_AT(scene->tongueLayer, 0, 0);
+    EXPECT_NEAR(scene->rig.faceLayer->getPositionY(), 5.0f, 0.3f);
+    EXPECT_AT(scene->rig.bodyLayer, 0, 0);
+    EXPECT_AT(scene->rig.tongueLayer, 0, 0);
 }
 
 }  // namespace

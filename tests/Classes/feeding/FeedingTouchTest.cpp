@@ -34,11 +34,11 @@ TEST_P(FeedingGazeTest, PupilsTurnWithTheSceneRadii) {
     const GazeCase c = GetParam();
     Scene* scene = startSettled(c.character);
     touch.down(Vec2(740, c.rightCentre.y));
-    EXPECT_AT(scene->pupilL, c.leftCentreBegan.x + c.radiusBegan, c.leftCentreBegan.y);
-    EXPECT_AT(scene->pupilR, c.rightCentre.x + c.radiusBegan, c.rightCentre.y);
+    EXPECT_AT(scene->rig.pupilL, c.leftCentreBegan.x + c.radiusBegan, c.leftCentreBegan.y);
+    EXPECT_AT(scene->rig.pupilR, c.rightCentre.x + c.radiusBegan, c.rightCentre.y);
     touch.move(Vec2(741, c.rightCentre.y));
-    EXPECT_AT(scene->pupilL, c.leftCentreMoved.x + c.radiusMoved, c.leftCentreMoved.y);
-    EXPECT_AT(scene->pupilR, c.rightCentre.x + c.radiusMoved, c.rightCentre.y);
+    EXPECT_AT(scene->rig.pupilL, c.leftCentreMoved.x + c.radiusMoved, c.leftCentreMoved.y);
+    EXPECT_AT(scene->rig.pupilR, c.rightCentre.x + c.radiusMoved, c.rightCentre.y);
     touch.up(Vec2(741, c.rightCentre.y));
 }
 
@@ -51,16 +51,16 @@ INSTANTIATE_TEST_SUITE_P(Characters, FeedingGazeTest,
 // The ear shadows lean 3 points toward a moving finger, around their rest points.
 TEST_F(FeedingSceneTest, EarShadowsFollowTheMovingFinger) {
     Scene* scene = startSettled();
-    EXPECT_AT(scene->earShadowR, 576, 491);
+    EXPECT_AT(scene->rig.earShadowR, 576, 491);
     touch.down(kForehead);
-    EXPECT_AT(scene->earShadowR, 576, 491);  // a touch that only begins moves nothing
+    EXPECT_AT(scene->rig.earShadowR, 576, 491);  // a touch that only begins moves nothing
     touch.move(Vec2(740, 491));
-    EXPECT_AT(scene->earShadowR, 579, 491);
-    EXPECT_AT(scene->earShadowL, 186, 491);
+    EXPECT_AT(scene->rig.earShadowR, 579, 491);
+    EXPECT_AT(scene->rig.earShadowL, 186, 491);
     touch.move(Vec2(576, 900));
-    EXPECT_AT(scene->earShadowR, 576, 494);
+    EXPECT_AT(scene->rig.earShadowR, 576, 494);
     touch.move(Vec2(20, 491));
-    EXPECT_AT(scene->earShadowL, 180, 491);
+    EXPECT_AT(scene->rig.earShadowL, 180, 491);
     touch.up(Vec2(20, 491));
 }
 
@@ -74,25 +74,25 @@ TEST_F(FeedingSceneTest, DoubleTapJoltsTheMouthAndRelaxPutsItBack) {
     stepFrames(12);
     EXPECT_EQ(timesPlayed("oye.m4a"), 1);
     step(0.15f);
-    EXPECT_AT(scene->throatInner, 387, 420);
-    EXPECT_AT(scene->lowerTeeth, 390, 392);
-    EXPECT_AT(scene->upperTeeth, 389, 461);
-    EXPECT_AT(scene->tongueBack, 396, 418);
-    EXPECT_AT(scene->smallTongue, 396, 408);
-    EXPECT_AT(scene->tongue, 410, 359);
+    EXPECT_AT(scene->rig.throatInner, 387, 420);
+    EXPECT_AT(scene->rig.lowerTeeth, 390, 392);
+    EXPECT_AT(scene->rig.upperTeeth, 389, 461);
+    EXPECT_AT(scene->rig.tongueBack, 396, 418);
+    EXPECT_AT(scene->rig.smallTongue, 396, 408);
+    EXPECT_AT(scene->rig.tongue, 410, 359);
     step(0.5f);
-    EXPECT_AT(scene->throatInner, 386, 410);
-    EXPECT_AT(scene->lowerTeeth, 390, 382);
-    EXPECT_AT(scene->upperTeeth, 389, 451);
-    EXPECT_AT(scene->tongueBack, 396, 408);
-    EXPECT_AT(scene->lipsSideView, 387, 410);
+    EXPECT_AT(scene->rig.throatInner, 386, 410);
+    EXPECT_AT(scene->rig.lowerTeeth, 390, 382);
+    EXPECT_AT(scene->rig.upperTeeth, 389, 451);
+    EXPECT_AT(scene->rig.tongueBack, 396, 408);
+    EXPECT_AT(scene->rig.lipsSideView, 387, 410);
 }
 
 TEST_F(FeedingSceneTest, LevelButtonLeadsToTheCharacterScreen) {
     Scene* scene = startSettled();
     touch.tap(kLevel);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
-    EXPECT_FALSE(scene->levelButton->isEnabled());
+    EXPECT_FALSE(scene->navigation.levelButton->isEnabled());
     EXPECT_FALSE(scene->isTouchEnabled());
     step(0.1f);
     EXPECT_NE(runningLayer<Level_Screen>(), nullptr);

@@ -17,20 +17,8 @@ namespace {
 
 using kiln::Vec2;
 
-class TablesScene final : public PatientScene {
+class TablesScene final : public PatientSceneCreators<TablesScene> {
 public:
-    static kiln::Scene* scene() {
-        kiln::Scene* scene = kiln::Scene::create();
-        auto* layer = new TablesScene();
-        if (layer->init()) {
-            layer->autorelease();
-            scene->addChild(layer);
-        } else {
-            layer->release();
-        }
-        return scene;
-    }
-
     using XTLayer::xtTouchesBegan;
     using XTLayer::xtTouchesEnded;
     using XTLayer::xtTouchesMoved;
@@ -55,15 +43,17 @@ public:
     QELImage* tool = nullptr;
 
 protected:
-    bool init() override {
-        if (!initPatientScene())
-            return false;
-        rigStyle.gazeRadiusBegan = {10, 10, 5, 8};
-        rigStyle.gazeRadiusMoved = {8, 8, 5, 10};
-        rigStyle.gazeCentresBegan[1][1] = Vec2(472, 589);
-        rigStyle.eyeOutlinesParked = true;
+    friend PatientSceneCreators<TablesScene>;
+    friend struct ::QELCreateAccess;
+    // The framework's skeleton with this scene's steps.
+    void defineScene() override {
+        screenName = "Tuvrina_Tables";
+        rig.style.gazeRadiusBegan = {10, 10, 5, 8};
+        rig.style.gazeRadiusMoved = {8, 8, 5, 10};
+        rig.style.gazeCentresBegan[1][1] = Vec2(472, 589);
+        rig.style.eyeOutlinesParked = true;
         returnTiming = {0.75f, 0.25f, 350.0f, true};
-        nextScene = &Tongue_View::scene;
+        sceneId = SceneId::Teeth;
         loopSounds = {{"Shower.mp3"}, {"Dryer.mp3"}, {"Spray.mp3"}};
         const char* buttons[4] = {"ice_btn.png", "water_spray_btn.png", "water_dryer_btn.png",
                                   "injury_spray_btn.png"};
@@ -80,36 +70,32 @@ protected:
                 if (i < loopSounds.size())
                     loopSounds[i].soundPending = true;
             };
-            tools.push_back(t);
+            tray.tools.push_back(t);
         }
-        setTouchEnabled(true);
-        setKeypadEnabled(true);
-        buildBackground(Vec2(384, 512));
-        buildLayers();
-        buildPatient();
-        throat = addImage(faceLayer, "throat_inner.png", 386, 410);
-        upperTeeth = addImage(faceLayer, "tongue_up_teeth.png", 389, 451);
+    }
+    void buildRig() override {
+        rig.buildBackground(Vec2(384, 512));
+        rig.buildLayers();
+        rig.buildPatient();
+        throat = addImage(rig.faceLayer, "throat_inner.png", 386, 410);
+        upperTeeth = addImage(rig.faceLayer, "tongue_up_teeth.png", 389, 451);
         addMouthPart(throat, true, Vec2(387, 410), Vec2(387, 410));
         addMouthPart(upperTeeth, true, std::nullopt, Vec2(389, 451));
-        buildNose();
-        startIdleMotion();
-        buildBag();
-        buildToolButtons();
+        rig.buildNose();
+        rig.startIdleMotion();
+    }
+    void buildSceneParts() override {
         tool = addImage(this, "ice.png", 0, 0);
         tool->applyPosition(kToolParking);
-        tools[0].parkOnReturn = {tool};
-        for (std::size_t i = 0; i < tools.size(); ++i) {
-            tools[i].onReturn = [this, i] {
+        tray.tools[0].parkOnReturn = {tool};
+        for (std::size_t i = 0; i < tray.tools.size(); ++i) {
+            tray.tools[i].onReturn = [this, i] {
                 returned += i == 0 ? 1 : 0;
                 returnOrder.push_back(i);
             };
         }
         buildHintBanner("ice_hint.png");
         buildNextButton(Vec2(sx, 0.8f * sy), [this](kiln::Ref* sender) { Next_Action(sender); });
-        buildLevelButton();
-        scheduleOpenBag();
-        scheduleEyeAnimation(3.0f);
-        return true;
     }
     void flinchSceneParts() override { ++flinches; }
     void relaxSceneParts() override { ++relaxes; }
@@ -127,13 +113,13 @@ protected:
 TEST_F(PatientFrameworkTest, FourToolsLeaveTheBagToTheirSlots) {
     TablesScene* scene = start(1);
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->toolMenus.size(), 4u);
+    ASSERT_EQ(scene->tray.toolMenus.size(), 4u);
     step(1.3f);
     const float xs[4] = {225, 345, 465, 584};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_AT(scene->toolMenus[i], xs[i], 91.0f);
+        EXPECT_AT(scene->tray.toolMenus[i], xs[i], 91.0f);
     }
-    EXPECT_AT(scene->bagOpenMenu, 1000000.0f, 620000.0f);
+    EXPECT_AT(scene->tray.bagOpenMenu, 1000000.0f, 620000.0f);
 }
 
 TEST_F(PatientFrameworkTest, PendingLoopsStartInTheirOrderOnTheNextMove) {
@@ -165,13 +151,13 @@ TEST_F(PatientFrameworkTest, ButtonChangeReturnsEveryToolOutInTrayOrder) {
     touch.down(kTray[0]);
     touch.up(kTray[0]);
     scene->tool->setPosition(300, 300);
-    EXPECT_FALSE(scene->tools[0].menu->isEnabled());
+    EXPECT_FALSE(scene->tray.tools[0].menu->isEnabled());
     scene->function_ButtonChange();
     EXPECT_EQ(scene->held[0], 0);
     EXPECT_EQ(scene->returned, 1);
     EXPECT_AT(scene->tool, 100000.0f, 100000.0f);
-    EXPECT_TRUE(scene->tools[0].menu->isEnabled());
-    EXPECT_TRUE(scene->nextButton->isVisible());
+    EXPECT_TRUE(scene->tray.tools[0].menu->isEnabled());
+    EXPECT_TRUE(scene->navigation.nextButton->isVisible());
     // Nothing out: nothing returns again.
     scene->function_ButtonChange();
     EXPECT_EQ(scene->returned, 1);
@@ -203,15 +189,15 @@ TEST_F(PatientFrameworkTest, MouthPartsJoltAndRelaxAsTheirDataSays) {
 
 TEST_F(PatientFrameworkTest, RigStyleChangesTheEyesOfPatientTwo) {
     TablesScene* scene = start(2);
-    EXPECT_AT(scene->background, 384.0f, 512.0f);
-    EXPECT_AT(scene->eyeInnerR, 483.0f, 604.0f);
-    EXPECT_AT(scene->eyeOuterR, 504000.0f, 572.0f);
-    EXPECT_AT(scene->eyeOuterL, 258000.0f, 572.0f);
+    EXPECT_AT(scene->rig.background, 384.0f, 512.0f);
+    EXPECT_AT(scene->rig.eyeInnerR, 483.0f, 604.0f);
+    EXPECT_AT(scene->rig.eyeOuterR, 504000.0f, 572.0f);
+    EXPECT_AT(scene->rig.eyeOuterL, 258000.0f, 572.0f);
     // The right pupil turns around (472, 589) on touch began, (472, 604) on touch moved.
     touch.down({760, 589});
-    EXPECT_AT(scene->pupilR, 482.0f, 589.0f);
+    EXPECT_AT(scene->rig.pupilR, 482.0f, 589.0f);
     touch.move({760, 604});
-    EXPECT_AT(scene->pupilR, 480.0f, 604.0f);
+    EXPECT_AT(scene->rig.pupilR, 480.0f, 604.0f);
     touch.up({760, 604});
 }
 
@@ -219,9 +205,9 @@ TEST_F(PatientFrameworkTest, SceneThatBlinksFromItsSetUp) {
     TablesScene* scene = start(4);
     EXPECT_TRUE(scene->isScheduled(&PatientScene::function_EyeAnimation));
     stepFrames(179);
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 0u);
     stepFrames(1);
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(PatientFrameworkTest, NextPresentsTheScenesNextScene) {

@@ -72,75 +72,75 @@ TEST_P(PatientCharacterTest, PupilsTurnTowardTheFingerAtTheScenesRadius) {
     Teeth_View* scene = startTeeth(c.character);
     // A finger level with an eye and right of both: each pupil goes straight right.
     touch.down({760, c.leftCentre.y});
-    EXPECT_AT(scene->pupilL, c.leftCentre.x + c.radiusBegan, c.leftCentre.y);
+    EXPECT_AT(scene->rig.pupilL, c.leftCentre.x + c.radiusBegan, c.leftCentre.y);
     touch.move({760, c.rightCentre.y});
-    EXPECT_AT(scene->pupilR, c.rightCentre.x + c.radiusMoved, c.rightCentre.y);
+    EXPECT_AT(scene->rig.pupilR, c.rightCentre.x + c.radiusMoved, c.rightCentre.y);
     // Exactly on an eye centre: atan2(0, 0) = 0, straight right again.
     touch.move(c.leftCentre);
-    EXPECT_AT(scene->pupilL, c.leftCentre.x + c.radiusMoved, c.leftCentre.y);
+    EXPECT_AT(scene->rig.pupilL, c.leftCentre.x + c.radiusMoved, c.leftCentre.y);
     // Left of both eyes: straight left.
     touch.move({10, c.rightCentre.y});
-    EXPECT_AT(scene->pupilR, c.rightCentre.x - c.radiusMoved, c.rightCentre.y);
+    EXPECT_AT(scene->rig.pupilR, c.rightCentre.x - c.radiusMoved, c.rightCentre.y);
     touch.up({10, c.rightCentre.y});
 }
 
 TEST_P(PatientCharacterTest, DoubleTapCriesFlinchesAndRelaxesHalfASecondLater) {
     const CharacterCase c = GetParam();
     Teeth_View* scene = startTeethWithTray(c.character);
-    const Vec2 capBefore = scene->cap->getPosition();
-    const Vec2 capShadowBefore = scene->capShadow->getPosition();
+    const Vec2 capBefore = scene->rig.cap->getPosition();
+    const Vec2 capShadowBefore = scene->rig.capShadow->getPosition();
     doubleTap();
     EXPECT_EQ(timesPlayed(c.cry), 1);
     EXPECT_EQ(timesPlayed(c.character <= 2 ? "oye_girl.m4a" : "oye.m4a"), 0);
     // Both eyes shut at once, on the fixed points, whatever the character.
-    for (QELImage* part : {scene->pupilL, scene->pupilR, scene->eyeInnerL, scene->eyeInnerR,
-                           scene->eyelidL, scene->eyelidR})
+    for (QELImage* part : {scene->rig.pupilL, scene->rig.pupilR, scene->rig.eyeInnerL,
+                           scene->rig.eyeInnerR, scene->rig.eyelidL, scene->rig.eyelidR})
         EXPECT_FALSE(part->isVisible());
-    EXPECT_AT(scene->eyeClosedR, 472.0f, 589.0f);
-    EXPECT_AT(scene->eyeClosedL, 284.0f, 589.0f);
+    EXPECT_AT(scene->rig.eyeClosedR, 472.0f, 589.0f);
+    EXPECT_AT(scene->rig.eyeClosedL, 284.0f, 589.0f);
 
     stepFrames(6);  // the jolt is over
-    EXPECT_AT(scene->eyeClosedR, 472.0f, 584.0f);
-    EXPECT_AT(scene->eyeClosedL, 284.0f, 584.0f);
-    EXPECT_AT(scene->nose, 385.0f, 520.0f);
-    EXPECT_AT(scene->earR, 576.0f, 501.0f);
-    EXPECT_AT(scene->earShadowL, 183.0f, 501.0f);
-    EXPECT_AT(scene->browL, 284.0f, 683.0f);
-    EXPECT_AT(scene->browR, 484.0f, 683.0f);
-    EXPECT_AT(scene->upperLip1, 387.0f, 420.0f);
+    EXPECT_AT(scene->rig.eyeClosedR, 472.0f, 584.0f);
+    EXPECT_AT(scene->rig.eyeClosedL, 284.0f, 584.0f);
+    EXPECT_AT(scene->rig.nose, 385.0f, 520.0f);
+    EXPECT_AT(scene->rig.earR, 576.0f, 501.0f);
+    EXPECT_AT(scene->rig.earShadowL, 183.0f, 501.0f);
+    EXPECT_AT(scene->rig.browL, 284.0f, 683.0f);
+    EXPECT_AT(scene->rig.browR, 484.0f, 683.0f);
+    EXPECT_AT(scene->rig.upperLip1, 387.0f, 420.0f);
     EXPECT_AT(scene->teeth[0], 333.0f, 439.0f);
     EXPECT_AT(scene->greenStains[11], 433.0f, 391.0f);
     EXPECT_AT(scene->cavities[0], 363.0f, 428.0f);
     if (c.character == 4) {
         // The headband stays where it is.
-        EXPECT_AT(scene->cap, capBefore.x, capBefore.y);
-        EXPECT_AT(scene->capShadow, capShadowBefore.x, capShadowBefore.y);
+        EXPECT_AT(scene->rig.cap, capBefore.x, capBefore.y);
+        EXPECT_AT(scene->rig.capShadow, capShadowBefore.x, capShadowBefore.y);
     } else {
-        EXPECT_AT(scene->cap, c.capRest.x, c.capRest.y - 10.0f);
-        EXPECT_AT(scene->capShadow, c.capRest.x, c.capRest.y - 5.0f);
+        EXPECT_AT(scene->rig.cap, c.capRest.x, c.capRest.y - 10.0f);
+        EXPECT_AT(scene->rig.capShadow, c.capRest.x, c.capRest.y - 5.0f);
     }
 
     stepFrames(23);  // 0.5 s after the double tap
-    EXPECT_FALSE(scene->pupilL->isVisible());
+    EXPECT_FALSE(scene->rig.pupilL->isVisible());
     EXPECT_FALSE(scene->isScheduled(&PatientScene::function_EyeAnimation));
     stepFrames(1);
-    for (QELImage* part : {scene->pupilL, scene->pupilR, scene->eyeInnerL, scene->eyeInnerR,
-                           scene->eyelidL, scene->eyelidR})
+    for (QELImage* part : {scene->rig.pupilL, scene->rig.pupilR, scene->rig.eyeInnerL,
+                           scene->rig.eyeInnerR, scene->rig.eyelidL, scene->rig.eyelidR})
         EXPECT_TRUE(part->isVisible());
-    EXPECT_AT(scene->eyeClosedL, 430000.0f, 647000.0f);
-    EXPECT_AT(scene->eyeClosedR, 430000.0f, 647000.0f);
-    EXPECT_AT(scene->eyeInnerR, c.eyeRestR.x, c.eyeRestR.y);
-    EXPECT_AT(scene->eyeInnerL, c.eyeRestL.x, c.eyeRestL.y);
-    EXPECT_AT(scene->pupilR, c.eyeRestR.x, c.eyeRestR.y);
-    EXPECT_AT(scene->pupilL, c.eyeRestL.x, c.eyeRestL.y);
-    EXPECT_AT(scene->eyelidR, c.eyeRestR.x, c.eyeRestR.y);
-    EXPECT_AT(scene->eyelidL, c.eyeRestL.x, c.eyeRestL.y);
-    EXPECT_AT(scene->cap, c.capRest.x, c.capRest.y);
-    EXPECT_AT(scene->capShadow, c.capRest.x, c.capRest.y);
-    EXPECT_AT(scene->earR, 576.0f, 491.0f);
-    EXPECT_AT(scene->browL, 284.0f, 693.0f);
-    EXPECT_AT(scene->nose, 385.0f, 510.0f);
-    EXPECT_AT(scene->upperLip1, 387.0f, 410.0f);
+    EXPECT_AT(scene->rig.eyeClosedL, 430000.0f, 647000.0f);
+    EXPECT_AT(scene->rig.eyeClosedR, 430000.0f, 647000.0f);
+    EXPECT_AT(scene->rig.eyeInnerR, c.eyeRestR.x, c.eyeRestR.y);
+    EXPECT_AT(scene->rig.eyeInnerL, c.eyeRestL.x, c.eyeRestL.y);
+    EXPECT_AT(scene->rig.pupilR, c.eyeRestR.x, c.eyeRestR.y);
+    EXPECT_AT(scene->rig.pupilL, c.eyeRestL.x, c.eyeRestL.y);
+    EXPECT_AT(scene->rig.eyelidR, c.eyeRestR.x, c.eyeRestR.y);
+    EXPECT_AT(scene->rig.eyelidL, c.eyeRestL.x, c.eyeRestL.y);
+    EXPECT_AT(scene->rig.cap, c.capRest.x, c.capRest.y);
+    EXPECT_AT(scene->rig.capShadow, c.capRest.x, c.capRest.y);
+    EXPECT_AT(scene->rig.earR, 576.0f, 491.0f);
+    EXPECT_AT(scene->rig.browL, 284.0f, 693.0f);
+    EXPECT_AT(scene->rig.nose, 385.0f, 510.0f);
+    EXPECT_AT(scene->rig.upperLip1, 387.0f, 410.0f);
     EXPECT_AT(scene->teeth[0], 333.0f, 429.0f);
     EXPECT_AT(scene->greenStains[11], 433.0f, 381.0f);
     EXPECT_AT(scene->cavities[0], 363.0f, 418.0f);
@@ -148,13 +148,13 @@ TEST_P(PatientCharacterTest, DoubleTapCriesFlinchesAndRelaxesHalfASecondLater) {
 
     // From now on a blink every 2.0 s, which the teeth scene did not have before.
     EXPECT_TRUE(scene->isScheduled(&PatientScene::function_EyeAnimation));
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 0u);
     for (int blink = 0; blink < 2; ++blink) {
         stepFrames(119);
-        EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 0u) << "blink " << blink;
+        EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 0u) << "blink " << blink;
         stepFrames(1);
-        EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 1u) << "blink " << blink;
-        EXPECT_EQ(scene->eyelidL->getNumberOfRunningActions(), 1u) << "blink " << blink;
+        EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 1u) << "blink " << blink;
+        EXPECT_EQ(scene->rig.eyelidL->getNumberOfRunningActions(), 1u) << "blink " << blink;
     }
 }
 
@@ -169,14 +169,15 @@ TEST_P(PatientCharacterTest, QuickReleaseAfterTheSneezeLeavesTheFaceAtRest) {
     stepFrames(2);
     touch.up({385, 510});
     step(0.5f);
-    EXPECT_AT(scene->earR, 576.0f, 491.0f);
-    EXPECT_AT(scene->earL, 183.0f, 491.0f);
-    EXPECT_AT(scene->browR, 484.0f, 693.0f);
-    EXPECT_AT(scene->browL, 284.0f, 693.0f);
-    EXPECT_AT(scene->cap, c.capRest.x, c.capRest.y);
-    EXPECT_AT(scene->capShadow, c.capRest.x, c.capRest.y);
-    EXPECT_AT(scene->nose, 385.0f, 510.0f);
-    for (QELImage* lip : {scene->lipsBack, scene->upperLip1, scene->upperLip2, scene->lipsSideView})
+    EXPECT_AT(scene->rig.earR, 576.0f, 491.0f);
+    EXPECT_AT(scene->rig.earL, 183.0f, 491.0f);
+    EXPECT_AT(scene->rig.browR, 484.0f, 693.0f);
+    EXPECT_AT(scene->rig.browL, 284.0f, 693.0f);
+    EXPECT_AT(scene->rig.cap, c.capRest.x, c.capRest.y);
+    EXPECT_AT(scene->rig.capShadow, c.capRest.x, c.capRest.y);
+    EXPECT_AT(scene->rig.nose, 385.0f, 510.0f);
+    for (QELImage* lip :
+         {scene->lipsBack, scene->rig.upperLip1, scene->rig.upperLip2, scene->rig.lipsSideView})
         EXPECT_AT(lip, 387.0f, 410.0f);
     for (std::size_t i = 0; i < Teeth_View::kTeeth; ++i) {
         const Vec2 p = Teeth_View::kToothPoints[i];
@@ -186,7 +187,7 @@ TEST_P(PatientCharacterTest, QuickReleaseAfterTheSneezeLeavesTheFaceAtRest) {
     }
     EXPECT_AT(scene->cavities[0], 363.0f, 418.0f);
     // The ear shadows are not put back: they end their jolt 10 above the ears.
-    EXPECT_AT(scene->earShadowR, 576.0f, 501.0f);
+    EXPECT_AT(scene->rig.earShadowR, 576.0f, 501.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,29 +210,29 @@ TEST_F(PatientRigTest, TeethSceneDoesNotBlinkBeforeItsFirstRelax) {
     for (int i = 0; i < 10; ++i) {
         step(1.0f);
         EXPECT_FALSE(scene->isScheduled(&PatientScene::function_EyeAnimation));
-        EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 0u);
-        EXPECT_EQ(scene->eyelidL->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(scene->rig.eyelidL->getNumberOfRunningActions(), 0u);
     }
 }
 
 TEST_F(PatientRigTest, CharacterTwoRelaxMovesTheEyesDownAndShowsTheCapShadow) {
     Teeth_View* scene = startTeeth(2);
     // The teeth scene's own eye white of patient 2, and the parked cap shadow.
-    EXPECT_AT(scene->eyeInnerR, 480.0f, 604.0f);
-    EXPECT_AT(scene->eyeInnerL, 273.0f, 604.0f);
-    EXPECT_GT(scene->capShadow->getPositionX(), 10000.0f);
-    EXPECT_AT(scene->cap, 376.0f, 716.0f);
-    ASSERT_NE(scene->moustache, nullptr);
-    EXPECT_AT(scene->moustache, 384.0f, 412.0f);
-    ASSERT_NE(scene->goggles, nullptr);
+    EXPECT_AT(scene->rig.eyeInnerR, 480.0f, 604.0f);
+    EXPECT_AT(scene->rig.eyeInnerL, 273.0f, 604.0f);
+    EXPECT_GT(scene->rig.capShadow->getPositionX(), 10000.0f);
+    EXPECT_AT(scene->rig.cap, 376.0f, 716.0f);
+    ASSERT_NE(scene->rig.moustache, nullptr);
+    EXPECT_AT(scene->rig.moustache, 384.0f, 412.0f);
+    ASSERT_NE(scene->rig.goggles, nullptr);
 
     scene->function_CloseToNormal();
-    EXPECT_AT(scene->eyeInnerR, 472.0f, 589.0f);
-    EXPECT_AT(scene->eyeInnerL, 284.0f, 589.0f);
-    EXPECT_AT(scene->pupilR, 472.0f, 589.0f);
-    EXPECT_AT(scene->eyelidL, 284.0f, 589.0f);
-    EXPECT_AT(scene->cap, 378.0f, 738.0f);
-    EXPECT_AT(scene->capShadow, 378.0f, 738.0f);
+    EXPECT_AT(scene->rig.eyeInnerR, 472.0f, 589.0f);
+    EXPECT_AT(scene->rig.eyeInnerL, 284.0f, 589.0f);
+    EXPECT_AT(scene->rig.pupilR, 472.0f, 589.0f);
+    EXPECT_AT(scene->rig.eyelidL, 284.0f, 589.0f);
+    EXPECT_AT(scene->rig.cap, 378.0f, 738.0f);
+    EXPECT_AT(scene->rig.capShadow, 378.0f, 738.0f);
 }
 
 TEST_F(PatientRigTest, FaceLeansTowardTheFingerAndComesHomeOnRelease) {
@@ -240,24 +241,24 @@ TEST_F(PatientRigTest, FaceLeansTowardTheFingerAndComesHomeOnRelease) {
     for (int round = 0; round < 5; ++round) {
         touch.down({500, 600});
         step(0.5f);
-        EXPECT_AT(scene->faceLayer, 10.0f, 12.0f);  // 2 % of the way to the finger
+        EXPECT_AT(scene->rig.faceLayer, 10.0f, 12.0f);  // 2 % of the way to the finger
         touch.move({600, 700});
         // At once: 2 % of the way from home to 100 points left of and below the finger.
-        EXPECT_AT(scene->faceLayer, 10.0f, 12.0f);
+        EXPECT_AT(scene->rig.faceLayer, 10.0f, 12.0f);
         touch.move({700, 900});
         stepFrames(1);
-        EXPECT_AT(scene->faceLayer, 12.0f, 16.0f);
+        EXPECT_AT(scene->rig.faceLayer, 12.0f, 16.0f);
         touch.up({700, 900});
         step(0.5f);
-        EXPECT_AT(scene->faceLayer, 0.0f, 0.0f);
+        EXPECT_AT(scene->rig.faceLayer, 0.0f, 0.0f);
         // And it bobs again from home: a jump of 5 points, twice in 3 s.
         float highest = 0.0f;
         float lowest = 100.0f;
         for (int frame = 0; frame < 180; ++frame) {
             stepFrames(1);
-            highest = std::max(highest, scene->faceLayer->getPositionY());
-            lowest = std::min(lowest, scene->faceLayer->getPositionY());
-            EXPECT_FLOAT_EQ(scene->faceLayer->getPositionX(), 0.0f);
+            highest = std::max(highest, scene->rig.faceLayer->getPositionY());
+            lowest = std::min(lowest, scene->rig.faceLayer->getPositionY());
+            EXPECT_FLOAT_EQ(scene->rig.faceLayer->getPositionX(), 0.0f);
         }
         EXPECT_NEAR(highest, 5.0f, 0.05f);
         EXPECT_NEAR(lowest, 0.0f, 0.05f);
@@ -276,15 +277,15 @@ TEST_F(PatientRigTest, PupilGlidesEndOnFixedPoints) {
     for (const auto& c : cases) {
         (scene->*c.glide)();
         stepFrames(29);
-        EXPECT_FALSE(near(scene->pupilR->getPosition(), c.right));
+        EXPECT_FALSE(near(scene->rig.pupilR->getPosition(), c.right));
         stepFrames(1);
-        EXPECT_AT(scene->pupilR, c.right.x, c.right.y);
-        EXPECT_AT(scene->pupilL, c.left.x, c.left.y);
+        EXPECT_AT(scene->rig.pupilR, c.right.x, c.right.y);
+        EXPECT_AT(scene->rig.pupilL, c.left.x, c.left.y);
     }
     for (int i = 0; i < 6; ++i) {
         scene->function_RandomExp();
         step(0.5f);
-        const Vec2 p = scene->pupilR->getPosition();
+        const Vec2 p = scene->rig.pupilR->getPosition();
         EXPECT_TRUE(near(p, {444, 620}) || near(p, {465, 620}) || near(p, {454, 620}));
     }
 }
@@ -293,36 +294,36 @@ TEST_F(PatientRigTest, NervousBlinksRepeatAndStackUntilTheLidsAreStopped) {
     Teeth_View* scene = startTeeth();
     scene->function_EyeBlink();
     scene->function_EyeBlink();
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 2u);
     step(10.0f);
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 2u);
     scene->function_EyeAnimation();  // stops both, then one blink
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 1u);
     step(0.5f);
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 0u);
     scene->function_EyeBlink_Speed();
     step(5.0f);
-    EXPECT_EQ(scene->eyelidL->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(scene->rig.eyelidL->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(PatientRigTest, OneEyeClosesOnItsFixedPoint) {
     Teeth_View* scene = startTeeth(4);
     scene->function_EyeCloseR();
-    EXPECT_FALSE(scene->pupilR->isVisible());
-    EXPECT_FALSE(scene->eyeInnerR->isVisible());
-    EXPECT_FALSE(scene->eyelidR->isVisible());
-    EXPECT_TRUE(scene->pupilL->isVisible());
-    EXPECT_AT(scene->eyeClosedR, 472.0f, 589.0f);
+    EXPECT_FALSE(scene->rig.pupilR->isVisible());
+    EXPECT_FALSE(scene->rig.eyeInnerR->isVisible());
+    EXPECT_FALSE(scene->rig.eyelidR->isVisible());
+    EXPECT_TRUE(scene->rig.pupilL->isVisible());
+    EXPECT_AT(scene->rig.eyeClosedR, 472.0f, 589.0f);
     scene->function_EyeCloseL();
-    EXPECT_FALSE(scene->eyelidL->isVisible());
-    EXPECT_AT(scene->eyeClosedL, 284.0f, 589.0f);
+    EXPECT_FALSE(scene->rig.eyelidL->isVisible());
+    EXPECT_AT(scene->rig.eyeClosedL, 284.0f, 589.0f);
 }
 
 TEST_F(PatientRigTest, AnUnknownPatientBuildsNoHeadAndPlaysOn) {
     Teeth_View* scene = startTeeth(0);
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->face, nullptr);
-    EXPECT_EQ(scene->pupilL, nullptr);
+    EXPECT_EQ(scene->rig.face, nullptr);
+    EXPECT_EQ(scene->rig.pupilL, nullptr);
     step(1.5f);
     doubleTap();
     step(1.0f);

@@ -17,25 +17,25 @@ constexpr float kTrayX[5] = {225, 345, 465, 584, 705};
 TEST_F(PatientTrayTest, BagOpensByItselfAndToolsLeaveOneAfterAnother) {
     Teeth_View* scene = startTeeth();
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->toolMenus.size(), 5u);
-    for (QELMoveMenu* menu : scene->toolMenus) {
+    ASSERT_EQ(scene->tray.toolMenus.size(), 5u);
+    for (QELMoveMenu* menu : scene->tray.toolMenus) {
         EXPECT_FALSE(menu->isVisible());
         EXPECT_AT(menu, 83.0f, 91.0f);
     }
     stepFrames(29);
-    EXPECT_EQ(scene->bagFlag, 1);
+    EXPECT_EQ(scene->tray.bagFlag, 1);
     EXPECT_EQ(timesPlayed("On bag.mp3"), 0);
     stepFrames(1);  // 0.5 s
-    EXPECT_EQ(scene->bagFlag, 0);
+    EXPECT_EQ(scene->tray.bagFlag, 0);
     EXPECT_EQ(timesPlayed("On bag.mp3"), 1);
-    EXPECT_AT(scene->bagOpenMenu, 83.0f, 91.0f);
-    EXPECT_AT(scene->bagDummyMenu, 83.0f, 91.0f);
+    EXPECT_AT(scene->tray.bagOpenMenu, 83.0f, 91.0f);
+    EXPECT_AT(scene->tray.bagDummyMenu, 83.0f, 91.0f);
 
     // Tool i leaves the bag 0.1 i s after the opening and lands 0.3 s later.
     for (int frame = 31; frame <= 78; ++frame) {
         stepFrames(1);
         for (int i = 1; i <= 5; ++i) {
-            QELMoveMenu* menu = scene->toolMenus[static_cast<std::size_t>(i - 1)];
+            QELMoveMenu* menu = scene->tray.toolMenus[static_cast<std::size_t>(i - 1)];
             const int leaves = 30 + 6 * i;
             const int lands = leaves + 18;
             EXPECT_TRUE(menu->isVisible()) << "tool " << i << " frame " << frame;
@@ -49,33 +49,33 @@ TEST_F(PatientTrayTest, BagOpensByItselfAndToolsLeaveOneAfterAnother) {
         }
         // The lid shows open until 1.3 s.
         if (frame < 78) {
-            EXPECT_AT(scene->bagOpenMenu, 83.0f, 91.0f);
+            EXPECT_AT(scene->tray.bagOpenMenu, 83.0f, 91.0f);
         }
     }
-    EXPECT_AT(scene->bagMenu, 83.0f, 91.0f);
-    EXPECT_AT(scene->bagOpenMenu, 1000000.0f, 620000.0f);
-    EXPECT_AT(scene->bagDummyMenu, 1000000.0f, 620000.0f);
+    EXPECT_AT(scene->tray.bagMenu, 83.0f, 91.0f);
+    EXPECT_AT(scene->tray.bagOpenMenu, 1000000.0f, 620000.0f);
+    EXPECT_AT(scene->tray.bagDummyMenu, 1000000.0f, 620000.0f);
 }
 
 TEST_F(PatientTrayTest, BagCannotBeTappedBeforeItsFirstOpening) {
     Teeth_View* scene = startTeeth();
     step(0.45f);
-    touch.tap(scene->bagMenu->getPosition());
+    touch.tap(scene->tray.bagMenu->getPosition());
     stepFrames(1);
     EXPECT_EQ(timesPlayed("On bag.mp3"), 0);
-    EXPECT_EQ(scene->bagFlag, 1);
+    EXPECT_EQ(scene->tray.bagFlag, 1);
 }
 
 TEST_F(PatientTrayTest, TappingTheOpenBagSendsTheToolsBackAndHidesThem) {
     Teeth_View* scene = startTeethWithTray();
     touch.tap(kBag);
-    EXPECT_EQ(scene->bagFlag, 1);
+    EXPECT_EQ(scene->tray.bagFlag, 1);
     EXPECT_EQ(timesPlayed("On bag.mp3"), 2);
-    EXPECT_AT(scene->bagOpenMenu, 83.0f, 91.0f);
+    EXPECT_AT(scene->tray.bagOpenMenu, 83.0f, 91.0f);
     for (int frame = 1; frame <= 60; ++frame) {
         stepFrames(1);
         for (int i = 1; i <= 5; ++i) {
-            QELMoveMenu* menu = scene->toolMenus[static_cast<std::size_t>(i - 1)];
+            QELMoveMenu* menu = scene->tray.toolMenus[static_cast<std::size_t>(i - 1)];
             const int leaves = 6 * i;
             const int home = leaves + 18;
             if (frame <= leaves) {
@@ -87,17 +87,17 @@ TEST_F(PatientTrayTest, TappingTheOpenBagSendsTheToolsBackAndHidesThem) {
             }
         }
         if (frame < 60) {
-            EXPECT_AT(scene->bagOpenMenu, 83.0f, 91.0f) << "frame " << frame;
+            EXPECT_AT(scene->tray.bagOpenMenu, 83.0f, 91.0f) << "frame " << frame;
         }
     }
-    EXPECT_AT(scene->bagOpenMenu, 1000000.0f, 620000.0f);
+    EXPECT_AT(scene->tray.bagOpenMenu, 1000000.0f, 620000.0f);
 
     // And once more: out again.
     touch.tap(kBag);
     step(1.0f);
-    EXPECT_EQ(scene->bagFlag, 0);
+    EXPECT_EQ(scene->tray.bagFlag, 0);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_AT(scene->toolMenus[static_cast<std::size_t>(i)], kTrayX[i], 91.0f);
+        EXPECT_AT(scene->tray.toolMenus[static_cast<std::size_t>(i)], kTrayX[i], 91.0f);
     }
 }
 
@@ -106,11 +106,11 @@ TEST_F(PatientTrayTest, WhileAToolIsOutTheControlsAreHiddenAndIgnoreTaps) {
     touch.down(kTray[Teeth_View::kTissueTool]);
     touch.up(kTray[Teeth_View::kTissueTool]);
     ASSERT_EQ(timesPlayed("Click.mp3"), 1);
-    EXPECT_FALSE(scene->nextButton->isVisible());
-    EXPECT_FALSE(scene->nextButton->isEnabled());
-    EXPECT_FALSE(scene->levelButton->isVisible());
+    EXPECT_FALSE(scene->navigation.nextButton->isVisible());
+    EXPECT_FALSE(scene->navigation.nextButton->isEnabled());
+    EXPECT_FALSE(scene->navigation.levelButton->isVisible());
     // The tray stays in view with the picked tool's slot blank; it only ignores taps.
-    for (QELMoveMenu* menu : scene->toolMenus) {
+    for (QELMoveMenu* menu : scene->tray.toolMenus) {
         EXPECT_FALSE(menu->isEnabled());
         EXPECT_TRUE(menu->isVisible());
     }
@@ -134,32 +134,32 @@ TEST_F(PatientTrayTest, WhileAToolIsOutTheControlsAreHiddenAndIgnoreTaps) {
 
 TEST_F(PatientTrayTest, PickShowsTheHintAndBlanksTheButton) {
     Teeth_View* scene = startTeethWithTray();
-    EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
-    EXPECT_AT(scene->hintBanner, 679.0f, 293.0f);
+    EXPECT_FLOAT_EQ(scene->hint.banner->getScaleY(), 0.0f);
+    EXPECT_AT(scene->hint.banner, 679.0f, 293.0f);
     // The drill is held from its pick: the hint stays while the finger is down.
     touch.down(kTray[Teeth_View::kDrillTool]);
     EXPECT_EQ(scene->drillHeld, 1);
     step(2.0f);
-    EXPECT_FLOAT_EQ(scene->hintBanner->getScaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 1.0f);
+    EXPECT_FLOAT_EQ(scene->hint.banner->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(scene->hint.banner->getScaleY(), 1.0f);
     // The blank slot while the tool is out.
-    const auto* normal =
-        dynamic_cast<kiln::Sprite*>(scene->tools[Teeth_View::kDrillTool].button->getNormalImage());
+    const auto* normal = dynamic_cast<kiln::Sprite*>(
+        scene->tray.tools[Teeth_View::kDrillTool].button->getNormalImage());
     ASSERT_NE(normal, nullptr);
     EXPECT_EQ(normal->getContentSize(), kiln::Size(104, 104));
     const kiln::Texture2D* blank = normal->getTexture();
 
     touch.up(kForehead);
     step(2.0f);
-    EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
-    const auto* restored =
-        dynamic_cast<kiln::Sprite*>(scene->tools[Teeth_View::kDrillTool].button->getNormalImage());
+    EXPECT_FLOAT_EQ(scene->hint.banner->getScaleY(), 0.0f);
+    const auto* restored = dynamic_cast<kiln::Sprite*>(
+        scene->tray.tools[Teeth_View::kDrillTool].button->getNormalImage());
     ASSERT_NE(restored, nullptr);
     EXPECT_NE(restored->getTexture(), blank);
-    EXPECT_TRUE(scene->nextButton->isVisible());
-    EXPECT_TRUE(scene->nextButton->isEnabled());
-    EXPECT_TRUE(scene->levelButton->isVisible());
-    for (QELMoveMenu* menu : scene->toolMenus)
+    EXPECT_TRUE(scene->navigation.nextButton->isVisible());
+    EXPECT_TRUE(scene->navigation.nextButton->isEnabled());
+    EXPECT_TRUE(scene->navigation.levelButton->isVisible());
+    for (QELMoveMenu* menu : scene->tray.toolMenus)
         EXPECT_TRUE(menu->isEnabled());
 }
 
@@ -177,7 +177,7 @@ TEST_F(PatientTrayTest, NextLeadsToTheTongueScene) {
 TEST_F(PatientTrayTest, LevelButtonLeadsToTheCharacterSelection) {
     Teeth_View* scene = startTeethWithTray();
     touch.tap(kLevel);
-    EXPECT_FALSE(scene->levelButton->isEnabled());
+    EXPECT_FALSE(scene->navigation.levelButton->isEnabled());
     EXPECT_FALSE(scene->isTouchEnabled());
     EXPECT_FALSE(scene->isKeypadEnabled());
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
@@ -216,11 +216,11 @@ TEST_P(PatientReturnTest, ReleasedToolFliesHomeAndTheButtonFollows) {
     EXPECT_FLOAT_EQ(scene->returnDuration, static_cast<float>(c.frames) / 60.0f);
     stepFrames(c.frames - 1);
     EXPECT_EQ(scene->greenHeld, 1);
-    EXPECT_FALSE(scene->nextButton->isVisible());
+    EXPECT_FALSE(scene->navigation.nextButton->isVisible());
     EXPECT_FALSE(near(scene->greenRemover->getPosition(), {200, -380}));
     stepFrames(1);
     EXPECT_EQ(scene->greenHeld, 0);
-    EXPECT_TRUE(scene->nextButton->isVisible());
+    EXPECT_TRUE(scene->navigation.nextButton->isVisible());
     EXPECT_AT(scene->greenRemover, 100000.0f, 100000.0f);
     EXPECT_AT(scene->toolProbe, 100000.0f, 100000.0f);
 }

@@ -25,10 +25,10 @@ TEST_F(TeethJourneyTest, ChosenPatientIsTreatedAndNextLeadsOn) {
     m_scene = runningLayer<Teeth_View>();
     ASSERT_NE(m_scene, nullptr);
     // The third patient's face, with her own eye positions.
-    EXPECT_EQ(m_scene->face->getTexture(),
+    EXPECT_EQ(m_scene->rig.face->getTexture(),
               kiln::TextureCache::getInstance()->addImage("Char3_Face.png"));
-    EXPECT_AT(m_scene->eyeInnerL, 290.0f, 587.0f);
-    EXPECT_EQ(m_scene->moustache, nullptr);
+    EXPECT_AT(m_scene->rig.eyeInnerL, 290.0f, 587.0f);
+    EXPECT_EQ(m_scene->rig.moustache, nullptr);
 
     // One tool, a wipe, and back.
     step(1.5f);

@@ -71,7 +71,7 @@ TEST_F(TeethLayoutTest, TeethStainsAndCavitiesStandOnTheirPoints) {
         // Each tooth under its yellow stain under its green one.
         EXPECT_LT(drawIndex(scene->teeth[i]), drawIndex(scene->yellowStains[i]));
         EXPECT_LT(drawIndex(scene->yellowStains[i]), drawIndex(scene->greenStains[i]));
-        EXPECT_EQ(scene->teeth[i]->getParent(), static_cast<kiln::Node*>(scene->faceLayer));
+        EXPECT_EQ(scene->teeth[i]->getParent(), static_cast<kiln::Node*>(scene->rig.faceLayer));
     }
     const std::size_t onTooth[Teeth_View::kCavities] = {1, 2, 4, 6, 8, 9, 11};
     for (std::size_t k = 0; k < Teeth_View::kCavities; ++k) {
@@ -79,11 +79,11 @@ TEST_F(TeethLayoutTest, TeethStainsAndCavitiesStandOnTheirPoints) {
         EXPECT_AT(scene->cavities[k], p.x, p.y);
     }
     // The upper lip's gum covers the upper row only, the lips close the mouth over both.
-    EXPECT_GT(drawIndex(scene->upperLip1), drawIndex(scene->greenStains[5]));
-    EXPECT_LT(drawIndex(scene->upperLip1), drawIndex(scene->teeth[6]));
-    EXPECT_GT(drawIndex(scene->upperLip2), drawIndex(scene->cavities[6]));
-    EXPECT_GT(drawIndex(scene->nose), drawIndex(scene->lipsSideView));
-    EXPECT_AT(scene->nose, 385.0f, 510.0f);
+    EXPECT_GT(drawIndex(scene->rig.upperLip1), drawIndex(scene->greenStains[5]));
+    EXPECT_LT(drawIndex(scene->rig.upperLip1), drawIndex(scene->teeth[6]));
+    EXPECT_GT(drawIndex(scene->rig.upperLip2), drawIndex(scene->cavities[6]));
+    EXPECT_GT(drawIndex(scene->rig.nose), drawIndex(scene->rig.lipsSideView));
+    EXPECT_AT(scene->rig.nose, 385.0f, 510.0f);
     EXPECT_AT(scene->noseDrop, 346.0f, 496.0f);
     EXPECT_FLOAT_EQ(scene->noseDrop->getScaleY(), 0.0f);
 }
@@ -103,19 +103,19 @@ TEST_F(TeethLayoutTest, FoamWaitsTransparentOnItsPlaces) {
 
 TEST_F(TeethLayoutTest, ControlsStandWhereTheTrayAndNavigationPutThem) {
     Teeth_View* scene = startTeeth();
-    EXPECT_AT(scene->background, 386.0f, 512.0f);
-    EXPECT_AT(scene->bagMenu, -100.0f, 91.0f);
+    EXPECT_AT(scene->rig.background, 386.0f, 512.0f);
+    EXPECT_AT(scene->tray.bagMenu, -100.0f, 91.0f);
     step(0.5f);
-    EXPECT_AT(scene->bagMenu, 83.0f, 91.0f);
-    EXPECT_AT(scene->nextMenu, 696.0f, 390.0f);
-    EXPECT_TRUE(scene->nextButton->isVisible());
-    EXPECT_TRUE(scene->nextButton->isEnabled());
-    EXPECT_AT(scene->levelMenu, 70.0f, 850.0f);
-    EXPECT_EQ(scene->levelMenu->getZOrder(), 100);
-    EXPECT_EQ(scene->levelButton->getTag(), 1001);
-    EXPECT_FLOAT_EQ(scene->levelButton->getScaleY(), 0.8f);
-    EXPECT_AT(scene->hintBanner, 679.0f, 293.0f);
-    EXPECT_EQ(scene->hintBanner->getAnchorPoint(), Vec2(0.5f, 1.0f));
+    EXPECT_AT(scene->tray.bagMenu, 83.0f, 91.0f);
+    EXPECT_AT(scene->navigation.nextMenu, 696.0f, 390.0f);
+    EXPECT_TRUE(scene->navigation.nextButton->isVisible());
+    EXPECT_TRUE(scene->navigation.nextButton->isEnabled());
+    EXPECT_AT(scene->navigation.levelMenu, 70.0f, 850.0f);
+    EXPECT_EQ(scene->navigation.levelMenu->getZOrder(), 100);
+    EXPECT_EQ(scene->navigation.levelButton->getTag(), 1001);
+    EXPECT_FLOAT_EQ(scene->navigation.levelButton->getScaleY(), 0.8f);
+    EXPECT_AT(scene->hint.banner, 679.0f, 293.0f);
+    EXPECT_EQ(scene->hint.banner->getAnchorPoint(), Vec2(0.5f, 1.0f));
     // The tools wait off screen; the probe is invisible.
     for (const kiln::Node* tool :
          {static_cast<kiln::Node*>(scene->greenRemover), static_cast<kiln::Node*>(scene->tissue),

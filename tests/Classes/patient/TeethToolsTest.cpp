@@ -98,7 +98,7 @@ TEST_F(TeethToolsTest, TouchesOffEveryToolChangeNothingButTheGaze) {
                   scene->bracesState,
               0);
     EXPECT_EQ(timesPlayed("Click.mp3"), 0);
-    EXPECT_TRUE(scene->nextButton->isVisible());
+    EXPECT_TRUE(scene->navigation.nextButton->isVisible());
 }
 
 // The green remover and the drill wear their overlays away, 5 per contact, 51 contacts each;
@@ -153,40 +153,34 @@ TEST_P(TeethWipeTest, EachOverlayTakes51ContactsAndTheRewardFiresOnce) {
     EXPECT_EQ(timesPlayed(c.loop), 1);
 }
 
-TEST_P(TeethWipeTest, EachWipeResumesTheLoopAndEachMissPausesIt) {
+TEST_P(TeethWipeTest, TheFirstWipeStartsTheLoopAndLaterWipesSendNothing) {
     const WipeCase c = GetParam();
     Teeth_View* scene = startTeethWithTray();
     touch.down(kTray[c.tool]);
     const std::vector<QELImage*> targets = overlays(scene);
-    const std::size_t others = targets.size() - 1;
 
-    // A move over nothing pauses the loop once per overlay; it has not started yet.
+    // A move over nothing sends nothing: the loop has not started yet.
     std::size_t mark = sounds().calls().size();
     touch.move({700, 150});
-    EXPECT_EQ(callsSince(mark), std::vector<std::string>(targets.size(), "pauseEffect"));
+    EXPECT_EQ(callsSince(mark), std::vector<std::string>{});
     EXPECT_EQ(timesPlayed(c.loop), 0);
 
-    // The first contact with overlay 0 starts the loop, resumes it, and the misses of the
-    // others pause it again.
+    // The first contact with overlay 0 starts the loop; the overlays the tip misses do not
+    // pause it.
     const Vec2 finger = soloPoint(targets[0], targets, probeSize()) - c.probeOffset;
     mark = sounds().calls().size();
     touch.move(finger);
-    std::vector<std::string> expected{"playEffect", "resumeEffect"};
-    expected.insert(expected.end(), others, "pauseEffect");
-    EXPECT_EQ(callsSince(mark), expected);
+    EXPECT_EQ(callsSince(mark), std::vector<std::string>{"playEffect"});
     const kiln::AudioCall& start = sounds().calls()[mark];
     EXPECT_EQ(start.file, c.loop);
     EXPECT_TRUE(start.loop);
-    for (std::size_t k = mark + 1; k < sounds().calls().size(); ++k)
-        EXPECT_EQ(sounds().calls()[k].id, start.id);
 
-    // Later contacts only resume and pause it.
+    // Later contacts find it playing and send nothing.
     mark = sounds().calls().size();
     touch.move(finger);
-    expected = {"resumeEffect"};
-    expected.insert(expected.end(), others, "pauseEffect");
-    EXPECT_EQ(callsSince(mark), expected);
+    EXPECT_EQ(callsSince(mark), std::vector<std::string>{});
     EXPECT_EQ(targets[0]->getOpacity(), 245);
+    EXPECT_TRUE(sounds().isEffectPlaying(start.id));
 
     // The release stops every effect.
     mark = sounds().calls().size();
@@ -205,9 +199,16 @@ TEST_P(TeethWipeTest, AnEyeUnderTheTipClosesATenthLaterAndOpensAtOnceWhenItLeave
         QELImage* closed;
         Vec2 centre;
     };
-    const Eye eyes[] = {
-        {scene->pupilL, scene->eyeInnerL, scene->eyelidL, scene->eyeClosedL, {284, 589}},
-        {scene->pupilR, scene->eyeInnerR, scene->eyelidR, scene->eyeClosedR, {472, 589}}};
+    const Eye eyes[] = {{scene->rig.pupilL,
+                         scene->rig.eyeInnerL,
+                         scene->rig.eyelidL,
+                         scene->rig.eyeClosedL,
+                         {284, 589}},
+                        {scene->rig.pupilR,
+                         scene->rig.eyeInnerR,
+                         scene->rig.eyelidR,
+                         scene->rig.eyeClosedR,
+                         {472, 589}}};
     for (const Eye& eye : eyes) {
         touch.move(eye.centre - c.probeOffset);
         stepFrames(5);
@@ -240,16 +241,16 @@ TEST_P(TeethWipeTest, ReleasingTheToolOpensTheEyesForGood) {
     touch.down(kTray[c.tool]);
     touch.move(Vec2(284, 589) - c.probeOffset);
     step(0.2f);
-    ASSERT_FALSE(scene->pupilL->isVisible());
+    ASSERT_FALSE(scene->rig.pupilL->isVisible());
     touch.move(Vec2(472, 589) - c.probeOffset);
     stepFrames(2);
     touch.up(Vec2(472, 589) - c.probeOffset);
     step(0.5f);
-    for (QELImage* part : {scene->pupilL, scene->pupilR, scene->eyeInnerL, scene->eyeInnerR,
-                           scene->eyelidL, scene->eyelidR})
+    for (QELImage* part : {scene->rig.pupilL, scene->rig.pupilR, scene->rig.eyeInnerL,
+                           scene->rig.eyeInnerR, scene->rig.eyelidL, scene->rig.eyelidR})
         EXPECT_TRUE(part->isVisible());
-    EXPECT_AT(scene->eyeClosedL, 430000.0f, 647000.0f);
-    EXPECT_AT(scene->eyeClosedR, 430000.0f, 647000.0f);
+    EXPECT_AT(scene->rig.eyeClosedL, 430000.0f, 647000.0f);
+    EXPECT_AT(scene->rig.eyeClosedR, 430000.0f, 647000.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,7 +292,7 @@ TEST_F(TeethToolsTest, DrillIsTheOnlySoundWhileDrilling) {
     }
     EXPECT_EQ(timesPlayed("Dril.mp3"), 1);
     // The drill blinks nervously and fast while it is out.
-    EXPECT_EQ(scene->eyelidR->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(scene->rig.eyelidR->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(TeethToolsTest, TissueSneezesAndFlinchesOncePerPick) {
@@ -305,21 +306,21 @@ TEST_F(TeethToolsTest, TissueSneezesAndFlinchesOncePerPick) {
         touch.move(nose);
         EXPECT_EQ(timesPlayed("Sneeze.m4a"), pick);
         EXPECT_EQ(timesPlayed("tissue.mp3"), pick);
-        EXPECT_FALSE(scene->pupilL->isVisible());
+        EXPECT_FALSE(scene->rig.pupilL->isVisible());
         stepFrames(6);
-        EXPECT_AT(scene->eyeClosedR, 472.0f, 584.0f);
+        EXPECT_AT(scene->rig.eyeClosedR, 472.0f, 584.0f);
         // Later contacts of the same pick: no sneeze, no new flinch, no new loop.
         touch.move(nose + Vec2(4, 2));
         stepFrames(1);
         EXPECT_EQ(timesPlayed("Sneeze.m4a"), pick);
         EXPECT_EQ(timesPlayed("tissue.mp3"), pick);
-        EXPECT_AT(scene->eyeClosedR, 472.0f, 584.0f);
+        EXPECT_AT(scene->rig.eyeClosedR, 472.0f, 584.0f);
 
         const std::size_t mark = sounds().calls().size();
         touch.up(nose + Vec2(4, 2));
         EXPECT_EQ(sounds().calls()[mark].name, "stopAllEffects");
         // The release relaxes the patient and, over the drop, bursts at the nose.
-        EXPECT_TRUE(scene->pupilL->isVisible());
+        EXPECT_TRUE(scene->rig.pupilL->isVisible());
         EXPECT_EQ(childrenAt<QELParticle>({385, 510}), pick);
         step(1.0f);  // the last move was right of x 350
         EXPECT_EQ(scene->tissueHeld, 0);
@@ -375,15 +376,15 @@ TEST_F(TeethToolsTest, BracesFitOnOneOverlapWithToothZeroAndComeOffAtTheNextPick
     EXPECT_AT(scene->bracesSparkle, 390.0f, 401.0f);
     // The tray comes back without a release, after the return time (0.55 s here).
     stepFrames(32);
-    EXPECT_FALSE(scene->nextButton->isVisible());
+    EXPECT_FALSE(scene->navigation.nextButton->isVisible());
     stepFrames(1);
     EXPECT_EQ(scene->bracesState, 0);
-    EXPECT_TRUE(scene->nextButton->isVisible());
+    EXPECT_TRUE(scene->navigation.nextButton->isVisible());
     touch.up({333, 429});
     step(1.0f);
     EXPECT_AT(scene->fittedBraces, 390.0f, 401.0f);
     step(2.0f);
-    EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
+    EXPECT_FLOAT_EQ(scene->hint.banner->getScaleY(), 0.0f);
 
     // The next pick takes them off again.
     touch.down(kTray[Teeth_View::kBracesTool]);
@@ -420,7 +421,7 @@ TEST_F(TeethToolsTest, BrushScrubsTheYellowStainsBuildsFoamAndBurstsOnce) {
         }
     }
     ASSERT_NE(scene->foamParticle, nullptr);
-    EXPECT_EQ(scene->foamParticle->getParent(), static_cast<kiln::Node*>(scene->faceLayer));
+    EXPECT_EQ(scene->foamParticle->getParent(), static_cast<kiln::Node*>(scene->rig.faceLayer));
     EXPECT_GT(foamed, 0);
     EXPECT_EQ(scene->brushDone, 2);
     EXPECT_EQ(childrenAt<QELParticle>({381, 450}), 1);
@@ -460,14 +461,14 @@ TEST_F(TeethToolsTest, PicksArmOnlyTheirOwnLoopAndTheGreenPickBlinksNervously) {
     EXPECT_FALSE(scene->loopSounds[Teeth_View::kTissueLoop].soundPending);
     EXPECT_FALSE(scene->loopSounds[Teeth_View::kBrushLoop].soundPending);
     EXPECT_FALSE(scene->loopSounds[Teeth_View::kDrillLoop].soundPending);
-    EXPECT_EQ(scene->eyelidL->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(scene->rig.eyelidL->getNumberOfRunningActions(), 1u);
     EXPECT_AT(scene->foam[0], 100000.0f, 1000000.0f);
     touch.up(kTray[Teeth_View::kGreenTool]);
     // The release: the lids are reset and blink every 2.0 s from now on.
-    EXPECT_EQ(scene->eyelidL->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(scene->rig.eyelidL->getNumberOfRunningActions(), 0u);
     EXPECT_TRUE(scene->isScheduled(&PatientScene::function_EyeAnimation));
     step(2.0f);
-    EXPECT_EQ(scene->eyelidL->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(scene->rig.eyelidL->getNumberOfRunningActions(), 1u);
 }
 
 }  // namespace
@@ -502,10 +503,10 @@ protected:
 TEST_P(TeethToolImagesTest, PickShowsTheHintAndTheReturnTheButton) {
     const ToolImages c = GetParam();
     Teeth_View* scene = startTeethWithTray();
-    QELButtonImage* button = scene->tools[c.tool].button;
+    QELButtonImage* button = scene->tray.tools[c.tool].button;
     EXPECT_EQ(texture(button->getNormalImage()), cached(c.button));
     touch.down(kTray[c.tool]);
-    EXPECT_EQ(texture(scene->hintBanner), cached(c.hint));
+    EXPECT_EQ(texture(scene->hint.banner), cached(c.hint));
     EXPECT_EQ(texture(button->getNormalImage()), cached("blank_button.png"));
     EXPECT_EQ(texture(button->getSelectedImage()), cached("blank_button.png"));
     touch.move({600, 250});
@@ -513,7 +514,7 @@ TEST_P(TeethToolImagesTest, PickShowsTheHintAndTheReturnTheButton) {
     step(1.0f);
     EXPECT_EQ(texture(button->getNormalImage()), cached(c.button));
     EXPECT_EQ(texture(button->getSelectedImage()), cached(c.button));
-    EXPECT_TRUE(scene->toolMenus[c.tool]->isEnabled());
+    EXPECT_TRUE(scene->tray.toolMenus[c.tool]->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -555,7 +556,7 @@ TEST_P(TeethFlightTest, PickPlacesAndWobblesTheToolAndTheReleaseFliesItHome) {
     const FlightCase c = GetParam();
     Teeth_View* scene = startTeethWithTray();
     QELImage* tool = toolSprite(scene, c.tool);
-    QELButtonImage* button = scene->tools[c.tool].button;
+    QELButtonImage* button = scene->tray.tools[c.tool].button;
     touch.down(kTray[c.tool]);
     EXPECT_AT(tool, c.home.x, c.home.y);
     // Squashed to (0.9, 1) in the first 0.1 s, then stretched, then back to 1.
@@ -583,7 +584,7 @@ TEST_P(TeethFlightTest, PickPlacesAndWobblesTheToolAndTheReleaseFliesItHome) {
     stepFrames(1);  // 1.0 s: home, and the tray takes it back
     EXPECT_EQ(toolHeld(scene, c.tool), 0);
     EXPECT_AT(tool, 100000.0f, 100000.0f);
-    EXPECT_TRUE(scene->nextButton->isVisible());
+    EXPECT_TRUE(scene->navigation.nextButton->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -603,10 +604,10 @@ INSTANTIATE_TEST_SUITE_P(
 namespace patient_test {
 namespace {
 
-// The brush's loop, like the remover's, is resumed by every scrub and paused by every stain
-// the tip misses; then each bubble under the tip thickens by 5 and resumes it, each bubble off
-// the tip pauses it.
-TEST_F(TeethToolsTest, BrushLoopIsResumedByEachScrubAndPausedByEachMiss) {
+// The brush's loop, like the remover's, starts with the first scrub and then plays on while
+// each scrub works a stain or a bubble: no call for the stains and bubbles the tip misses. Each
+// bubble under the tip thickens by 5.
+TEST_F(TeethToolsTest, BrushLoopStartsWithTheFirstScrubAndPlaysOn) {
     Teeth_View* scene = startTeethWithTray();
     touch.down(kTray[Teeth_View::kBrushTool]);
     const Vec2 offset(30, 70);
@@ -615,23 +616,9 @@ TEST_F(TeethToolsTest, BrushLoopIsResumedByEachScrubAndPausedByEachMiss) {
     const Vec2 tip = soloPoint(stain, stains, probeSize());
     const kiln::Rect tipBox(tip.x - probeSize().width / 2, tip.y - probeSize().height / 2,
                             probeSize().width, probeSize().height);
-    // What the tip at `tip` touches, from the boxes alone: one call per stain, one per bubble.
-    auto expectedCalls = [&](bool firstScrub) {
-        std::vector<std::string> calls;
-        for (QELImage* other : stains) {
-            if (other != stain) {
-                calls.push_back("pauseEffect");
-                continue;
-            }
-            if (firstScrub)
-                calls.push_back("playEffect");
-            calls.push_back("resumeEffect");
-        }
-        for (std::size_t j = 0; j < Teeth_View::kFoamUsed; ++j) {
-            const bool under = tipBox.intersectsRect(scene->foam[j]->getBoundingBox());
-            calls.push_back(under ? "resumeEffect" : "pauseEffect");
-        }
-        return calls;
+    // The first scrub starts the loop; later ones find it playing.
+    auto expectedCalls = [](bool firstScrub) {
+        return firstScrub ? std::vector<std::string>{"playEffect"} : std::vector<std::string>{};
     };
     int bubblesUnder = 0;
     for (std::size_t j = 0; j < Teeth_View::kFoamUsed; ++j)

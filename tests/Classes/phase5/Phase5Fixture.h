@@ -56,8 +56,8 @@ protected:
 
     // Puts the spotlight (rim and mask) at `point`, as the joystick would.
     void shineOn(kiln::Vec2 point) {
-        m_scene->spotRim->setPosition(point);
-        m_scene->spotMask->setPosition(point);
+        m_scene->spotlight.spotRim->setPosition(point);
+        m_scene->spotlight.spotMask->setPosition(point);
     }
 
     // Whether `file` is playing now as a loop.

@@ -44,13 +44,14 @@ class EachRegion : public Phase5Test, public ::testing::WithParamInterface<Regio
 TEST_P(EachRegion, SetsTheSpotlightVelocity) {
     const Region& r = GetParam();
     Scene5* scene = startWithTools();
-    ASSERT_FLOAT_EQ(scene->joystickRadius, 75.0f) << "the pad image is not the size laid out";
+    ASSERT_FLOAT_EQ(scene->spotlight.joystickRadius, 75.0f)
+        << "the pad image is not the size laid out";
     touch.down(kJoystick);
-    EXPECT_TRUE(scene->joystickActive);
+    EXPECT_TRUE(scene->spotlight.joystickActive);
     touch.move(kJoystick + r.offset);
-    EXPECT_TRUE(near(scene->spotVelocity, r.velocity))
-        << "(" << scene->spotVelocity.x << ", " << scene->spotVelocity.y << ")";
-    EXPECT_AT(scene->joystickKnob, kJoystick.x + r.offset.x, kJoystick.y + r.offset.y);
+    EXPECT_TRUE(near(scene->spotlight.spotVelocity, r.velocity))
+        << "(" << scene->spotlight.spotVelocity.x << ", " << scene->spotlight.spotVelocity.y << ")";
+    EXPECT_AT(scene->spotlight.joystickKnob, kJoystick.x + r.offset.x, kJoystick.y + r.offset.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phase5, EachRegion, ::testing::ValuesIn(kRegions),
@@ -62,12 +63,12 @@ TEST_F(Joystick, CentreSquareKeepsTheSpotlightMoving) {
     // Inside the centre square the velocity stays: first none, then the last direction,
     // also in the part of the square that lies in a direction's triangle.
     touch.move(kJoystick + kiln::Vec2(3, 10));
-    EXPECT_TRUE(near(scene->spotVelocity, {0, 0}));
+    EXPECT_TRUE(near(scene->spotlight.spotVelocity, {0, 0}));
     touch.move(kJoystick + kiln::Vec2(-40, 0));
     touch.move(kJoystick + kiln::Vec2(0, 10));
-    EXPECT_TRUE(near(scene->spotVelocity, {-5, 0}));
+    EXPECT_TRUE(near(scene->spotlight.spotVelocity, {-5, 0}));
     stepFrames(4);
-    EXPECT_AT(scene->spotRim, 384 - 20, 512);
+    EXPECT_AT(scene->spotlight.spotRim, 384 - 20, 512);
 }
 
 TEST_F(Joystick, OutsideTheCircleNothingChanges) {
@@ -76,18 +77,18 @@ TEST_F(Joystick, OutsideTheCircleNothingChanges) {
     touch.move(kJoystick + kiln::Vec2(0, 40));
     // (60, 60) is in the up-right corner region but 85 from the centre, beyond the reach.
     touch.move(kJoystick + kiln::Vec2(60, 60));
-    EXPECT_TRUE(near(scene->spotVelocity, {0, 5}));
-    EXPECT_AT(scene->joystickKnob, kJoystick.x, kJoystick.y + 40);
+    EXPECT_TRUE(near(scene->spotlight.spotVelocity, {0, 5}));
+    EXPECT_AT(scene->spotlight.joystickKnob, kJoystick.x, kJoystick.y + 40);
 }
 
 TEST_F(Joystick, OnlyATouchStartedOnTheKnobSteers) {
     Scene5* scene = startWithTools();
     touch.down(kJoystick + kiln::Vec2(0, 50));
-    EXPECT_FALSE(scene->joystickActive);
+    EXPECT_FALSE(scene->spotlight.joystickActive);
     touch.move(kJoystick + kiln::Vec2(0, 40));
-    EXPECT_TRUE(near(scene->spotVelocity, {0, 0}));
+    EXPECT_TRUE(near(scene->spotlight.spotVelocity, {0, 0}));
     stepFrames(5);
-    EXPECT_AT(scene->spotRim, 384, 512);
+    EXPECT_AT(scene->spotlight.spotRim, 384, 512);
 }
 
 TEST_F(Joystick, SpotlightStepsEveryFrameAndStopsAtTheEdge) {
@@ -95,26 +96,26 @@ TEST_F(Joystick, SpotlightStepsEveryFrameAndStopsAtTheEdge) {
     touch.down(kJoystick);
     touch.move(kJoystick + kiln::Vec2(30, 30));
     stepFrames(10);
-    EXPECT_AT(scene->spotRim, 434, 562);
-    EXPECT_AT(scene->spotMask, 434, 562);
+    EXPECT_AT(scene->spotlight.spotRim, 434, 562);
+    EXPECT_AT(scene->spotlight.spotMask, 434, 562);
     // x reaches 764 after 76 steps; the next step, to x 769, would leave the window and is
     // not taken, so the light stops there on both axes.
     stepFrames(100);
-    EXPECT_AT(scene->spotRim, 764, 892);
-    EXPECT_AT(scene->spotMask, 764, 892);
+    EXPECT_AT(scene->spotlight.spotRim, 764, 892);
+    EXPECT_AT(scene->spotlight.spotMask, 764, 892);
 
     touch.up(kJoystick + kiln::Vec2(30, 30));
-    EXPECT_FALSE(scene->joystickActive);
-    EXPECT_TRUE(near(scene->spotVelocity, {0, 0}));
-    EXPECT_AT(scene->joystickKnob, kJoystick.x, kJoystick.y);
+    EXPECT_FALSE(scene->spotlight.joystickActive);
+    EXPECT_TRUE(near(scene->spotlight.spotVelocity, {0, 0}));
+    EXPECT_AT(scene->spotlight.joystickKnob, kJoystick.x, kJoystick.y);
     // Straight up from there is inside the window again, until y 1022.
     touch.down(kJoystick);
     touch.move(kJoystick + kiln::Vec2(0, 40));
     stepFrames(40);
-    EXPECT_AT(scene->spotRim, 764, 1022);
+    EXPECT_AT(scene->spotlight.spotRim, 764, 1022);
     touch.up(kJoystick + kiln::Vec2(0, 40));
     stepFrames(5);
-    EXPECT_AT(scene->spotRim, 764, 1022);
+    EXPECT_AT(scene->spotlight.spotRim, 764, 1022);
 }
 
 TEST_F(Joystick, StepIsPerFrameWhateverTheFrameTime) {
@@ -123,7 +124,7 @@ TEST_F(Joystick, StepIsPerFrameWhateverTheFrameTime) {
     touch.move(kJoystick + kiln::Vec2(0, -40));
     director()->stepFrame(0.5f);
     director()->stepFrame(0.001f);
-    EXPECT_AT(scene->spotRim, 384, 502);
+    EXPECT_AT(scene->spotlight.spotRim, 384, 502);
 }
 
 TEST_F(Joystick, SteeringWithAChosenToolDragsTheToolAndPutsItBack) {
@@ -131,13 +132,13 @@ TEST_F(Joystick, SteeringWithAChosenToolDragsTheToolAndPutsItBack) {
     // One finger keeps the tube chosen, a second one takes the knob.
     touch.down(Scene5::kToolPoints[Scene5::kTube]);
     touch.down(kJoystick, 1);
-    EXPECT_TRUE(scene->joystickActive);
+    EXPECT_TRUE(scene->spotlight.joystickActive);
     touch.move(kJoystick + kiln::Vec2(0, 40), 1);
     EXPECT_AT(scene->tube, kJoystick.x, kJoystick.y + 40);
-    EXPECT_TRUE(near(scene->spotVelocity, {0, 5}));
+    EXPECT_TRUE(near(scene->spotlight.spotVelocity, {0, 5}));
     touch.up(kJoystick + kiln::Vec2(0, 40), 1);
     EXPECT_FALSE(scene->tubeActive);
-    EXPECT_FALSE(scene->joystickActive);
+    EXPECT_FALSE(scene->spotlight.joystickActive);
 }
 
 TEST_F(Joystick, SpotlightLetsTheDrillReachABugInTheDark) {
@@ -155,7 +156,7 @@ TEST_F(Joystick, SpotlightLetsTheDrillReachABugInTheDark) {
     touch.move(kJoystick + kiln::Vec2(-30, 30));
     stepFrames(48);
     touch.up(kJoystick + kiln::Vec2(-30, 30));
-    EXPECT_AT(scene->spotRim, 144, 752);
+    EXPECT_AT(scene->spotlight.spotRim, 144, 752);
     step(1.0f);
 
     touch.down(Scene5::kToolPoints[Scene5::kBugDrill]);

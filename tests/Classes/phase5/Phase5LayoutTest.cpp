@@ -20,7 +20,7 @@ using Layout = Phase5Test;
 
 struct Placed {
     const char* what;
-    QELImage* Scene5::*single;
+    QELImage* (*single)(const Scene5&);
     kiln::Vec2 at;
     int z;
 };
@@ -29,28 +29,28 @@ TEST_F(Layout, NodesStandWhereTheSceneIsDrawn) {
     Scene5* scene = start();
     ASSERT_NE(scene, nullptr);
     const Placed placed[] = {
-        {"background", &Scene5::background, {384, 512}, 0},
-        {"mask", &Scene5::spotMask, {384, 512}, 0},
-        {"rim", &Scene5::spotRim, {384, 512}, 45},
-        {"pad", &Scene5::joystickPad, {690, 920}, 50},
-        {"knob", &Scene5::joystickKnob, {690, 920}, 50},
-        {"hint", &Scene5::hintBanner, {93, 350}, 100},
-        {"laser", &Scene5::laser, Scene5::kParking, 15},
-        {"light", &Scene5::laserLight, Scene5::kParking, 15},
-        {"drill", &Scene5::bugDrill, Scene5::kParking, 15},
-        {"stick", &Scene5::cottonStick, Scene5::kParking, 15},
-        {"tube", &Scene5::tube, Scene5::kParking, 15},
+        {"background", [](const Scene5& v) { return v.background; }, {384, 512}, 0},
+        {"mask", [](const Scene5& v) { return v.spotlight.spotMask; }, {384, 512}, 0},
+        {"rim", [](const Scene5& v) { return v.spotlight.spotRim; }, {384, 512}, 45},
+        {"pad", [](const Scene5& v) { return v.spotlight.joystickPad; }, {690, 920}, 50},
+        {"knob", [](const Scene5& v) { return v.spotlight.joystickKnob; }, {690, 920}, 50},
+        {"hint", [](const Scene5& v) { return v.hintBanner; }, {93, 350}, 100},
+        {"laser", [](const Scene5& v) { return v.laser; }, Scene5::kParking, 15},
+        {"light", [](const Scene5& v) { return v.laserLight; }, Scene5::kParking, 15},
+        {"drill", [](const Scene5& v) { return v.bugDrill; }, Scene5::kParking, 15},
+        {"stick", [](const Scene5& v) { return v.cottonStick; }, Scene5::kParking, 15},
+        {"tube", [](const Scene5& v) { return v.tube; }, Scene5::kParking, 15},
     };
     for (const Placed& p : placed) {
         SCOPED_TRACE(p.what);
-        QELImage* node = scene->*p.single;
+        QELImage* node = p.single(*scene);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->getParent(), scene);
         EXPECT_AT(node, p.at.x, p.at.y);
         EXPECT_EQ(node->getZOrder(), p.z);
     }
     EXPECT_EQ(textureOf(scene->background), "Phase5_Bg.png");
-    EXPECT_EQ(textureOf(scene->spotRim), "Hider_Round.png");
+    EXPECT_EQ(textureOf(scene->spotlight.spotRim), "Hider_Round.png");
 
     const kiln::Vec2 pimples[] = {{333, 561}, {232, 370}, {583, 210}};
     const kiln::Vec2 bugs[] = {{144, 799}, {587, 719}, {503, 531}, {96, 490}};
@@ -78,7 +78,7 @@ TEST_F(Layout, NodesStandWhereTheSceneIsDrawn) {
         }
         return -1;
     };
-    const int mask = order(scene->spotMask);
+    const int mask = order(scene->spotlight.spotMask);
     for (const QELImage* target :
          {scene->pimples[0], scene->bugs[3], scene->dustSpots[2], scene->laserWounds[1]})
         EXPECT_LT(order(target), mask);
@@ -88,18 +88,19 @@ TEST_F(Layout, NodesStandWhereTheSceneIsDrawn) {
 TEST_F(Layout, JoystickHangsFiftyPointsHigherAndReachesHalfThePad) {
     Scene5* scene = start();
     // 870 design points plus 50 unscaled: (690, 920).
-    EXPECT_AT(scene->joystickPad, 690, 920);
-    EXPECT_TRUE(near(scene->joystickCentre, kiln::Vec2(690, 920)));
-    EXPECT_FLOAT_EQ(scene->joystickRadius, scene->joystickPad->getContentSize().width * 0.5f);
-    EXPECT_GT(scene->joystickRadius, 0.0f);
-    EXPECT_FALSE(scene->joystickActive);
-    EXPECT_TRUE(near(scene->spotVelocity, kiln::Vec2(0, 0)));
+    EXPECT_AT(scene->spotlight.joystickPad, 690, 920);
+    EXPECT_TRUE(near(scene->spotlight.joystickCentre, kiln::Vec2(690, 920)));
+    EXPECT_FLOAT_EQ(scene->spotlight.joystickRadius,
+                    scene->spotlight.joystickPad->getContentSize().width * 0.5f);
+    EXPECT_GT(scene->spotlight.joystickRadius, 0.0f);
+    EXPECT_FALSE(scene->spotlight.joystickActive);
+    EXPECT_TRUE(near(scene->spotlight.spotVelocity, kiln::Vec2(0, 0)));
 }
 
 TEST_F(Layout, StateStartsClearWithPulseDelaysOfTwoToFourSeconds) {
     for (int run = 0; run < 12; ++run) {
         Scene5* scene = start();
-        for (float delay : {scene->bagPulseDelayA, scene->bagPulseDelayB})
+        for (float delay : {scene->bag.pulseDelayA, scene->bag.pulseDelayB})
             EXPECT_TRUE(delay == 2.0f || delay == 3.0f || delay == 4.0f) << delay;
         EXPECT_FALSE(scene->laserActive || scene->drillActive || scene->stickActive ||
                      scene->tubeActive);
@@ -128,7 +129,7 @@ TEST_F(Layout, NextAndHintStartAsTheSceneLeavesThem) {
 TEST_F(Layout, BagOpensByItselfBeforeTheFirstFrame) {
     Scene5* scene = start();
     // Built, not yet drawn: the bag is already open, with its button sound.
-    EXPECT_FALSE(scene->bagClosed);
+    EXPECT_FALSE(scene->bag.closed);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
     for (kiln::Menu* menu : scene->toolMenus) {
         ASSERT_NE(menu, nullptr);
@@ -136,11 +137,11 @@ TEST_F(Layout, BagOpensByItselfBeforeTheFirstFrame) {
         EXPECT_TRUE(menu->isTouchEnabled());
         EXPECT_AT(menu, 85, 85);
     }
-    EXPECT_AT(scene->bagClosedMenu, -85, 85);
+    EXPECT_AT(scene->bag.closedMenu, -85, 85);
 
     step(0.35f);
-    EXPECT_AT(scene->bagClosedMenu, 85, 85);
-    EXPECT_AT(scene->bagOpenMenu, 85, 85);
+    EXPECT_AT(scene->bag.closedMenu, 85, 85);
+    EXPECT_AT(scene->bag.openMenu, 85, 85);
     step(1.65f);
     for (std::size_t k = 0; k < Scene5::kTools; ++k) {
         SCOPED_TRACE(k);
@@ -148,8 +149,8 @@ TEST_F(Layout, BagOpensByItselfBeforeTheFirstFrame) {
         EXPECT_AT(scene->toolMenus[k], Scene5::kToolPoints[k].x, Scene5::kToolPoints[k].y);
     }
     // 1.7 s after opening the lid shows the closed bag again.
-    EXPECT_FALSE(scene->bagOpenButton->isVisible());
-    EXPECT_EQ(textureOf(scene->bagClosedButton->getNormalImage()), "setting_close.png");
+    EXPECT_FALSE(scene->bag.openButton->isVisible());
+    EXPECT_EQ(textureOf(scene->bag.closedButton->getNormalImage()), "setting_close.png");
 }
 
 TEST_F(Layout, ToolButtonsSlideOutOneAfterTheOther) {
@@ -165,7 +166,7 @@ TEST_F(Layout, ToolButtonsSlideOutOneAfterTheOther) {
 TEST_F(Layout, BagButtonClosesAndReopensTheBag) {
     Scene5* scene = startWithTools();
     touch.tap(kBag);
-    EXPECT_TRUE(scene->bagClosed);
+    EXPECT_TRUE(scene->bag.closed);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 2);
     for (kiln::Menu* menu : scene->toolMenus)
         EXPECT_FALSE(menu->isTouchEnabled());
@@ -180,7 +181,7 @@ TEST_F(Layout, BagButtonClosesAndReopensTheBag) {
     touch.up(Scene5::kToolPoints[Scene5::kTube]);
 
     touch.tap(kBag);
-    EXPECT_FALSE(scene->bagClosed);
+    EXPECT_FALSE(scene->bag.closed);
     step(1.8f);
     for (std::size_t k = 0; k < Scene5::kTools; ++k)
         EXPECT_AT(scene->toolMenus[k], Scene5::kToolPoints[k].x, Scene5::kToolPoints[k].y);

@@ -73,7 +73,7 @@ TEST_P(EachTool, ServesForOneDragAndGoesBackToItsButton) {
     if (c.tool != Scene5::kLaser) {
         EXPECT_AT(sprite, away.x, away.y);
     }
-    EXPECT_FALSE(scene->bagClosedButton->isEnabled());
+    EXPECT_FALSE(scene->bag.closedButton->isEnabled());
     touch.up(away);
     EXPECT_FALSE(scene->*c.active);
     EXPECT_EQ(playingEffects(), 0);
@@ -86,8 +86,8 @@ TEST_P(EachTool, ServesForOneDragAndGoesBackToItsButton) {
     EXPECT_FALSE(sprite->isVisible());
     EXPECT_EQ(textureOf(button->getNormalImage()), c.button);
     EXPECT_EQ(textureOf(button->getSelectedImage()), c.button);
-    EXPECT_TRUE(scene->bagClosedButton->isEnabled());
-    EXPECT_TRUE(scene->bagOpenButton->isEnabled());
+    EXPECT_TRUE(scene->bag.closedButton->isEnabled());
+    EXPECT_TRUE(scene->bag.openButton->isEnabled());
     step(2.0f);
     EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
     // After the first touch end Next is scaled uniformly, no longer (sx, 0.8 sy).
@@ -298,7 +298,7 @@ TEST_F(Rewards, EachGroupIsRewardedOnceInAnyOrder) {
 TEST_F(Rewards, RewardBurstAppearsAtTheSpotlight) {
     Scene5* scene = startWithTools();
     clearGroup(this, touch, Scene5::kCottonStick, scene->dustSpots, &shine);
-    const kiln::Vec2 rim = scene->spotRim->getPosition();
+    const kiln::Vec2 rim = scene->spotlight.spotRim->getPosition();
     EXPECT_EQ(burstsAt("starsExplosion.plist", rim), 1);
 }
 

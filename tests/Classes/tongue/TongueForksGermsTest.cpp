@@ -43,11 +43,12 @@ TEST_P(TongueLadderTest, OneMoveStretchesTheSkinAndTheFork) {
     const LadderCase c = GetParam();
     Tongue_View* scene = startWithTray();
     pullFork0(c.d);
-    EXPECT_FLOAT_EQ(scene->forkSkins[0]->getScaleY(), c.skinY);
-    EXPECT_FLOAT_EQ(scene->forks[0]->getScaleY(), c.forkY);
-    EXPECT_FLOAT_EQ(scene->forkSkins[0]->getScaleX(), c.d > 90 || c.d < 80 ? 1.0f : 0.8f);
-    EXPECT_EQ(scene->forkState[0], c.out ? 2 : 1);
-    EXPECT_EQ(scene->pullPhase, c.out ? 2 : 1);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[0]->getScaleY(), c.skinY);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forks[0]->getScaleY(), c.forkY);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[0]->getScaleX(),
+                    c.d > 90 || c.d < 80 ? 1.0f : 0.8f);
+    EXPECT_EQ(scene->tongueForks.forkState[0], c.out ? 2 : 1);
+    EXPECT_EQ(scene->tongueForks.pullPhase, c.out ? 2 : 1);
     EXPECT_EQ(timesPlayed("Fork_Removing.m4a"), c.out ? 1 : 0);
 }
 
@@ -66,24 +67,24 @@ TEST_F(TongueForkTest, PullingShutsTheEyesAndCriesOutOncePerGrab) {
     pullFork0(5);
     touch.move(kFork0Grip + Vec2(0, 12));
     EXPECT_EQ(timesPlayed("ouch_boy.m4a"), 1);
-    EXPECT_FALSE(scene->pupilR->isVisible());
-    EXPECT_FALSE(scene->eyelidL->isVisible());
-    EXPECT_AT(scene->eyeClosedR, 472, 589);
-    EXPECT_AT(scene->eyeClosedL, 284, 589);
+    EXPECT_FALSE(scene->rig.pupilR->isVisible());
+    EXPECT_FALSE(scene->rig.eyelidL->isVisible());
+    EXPECT_AT(scene->rig.eyeClosedR, 472, 589);
+    EXPECT_AT(scene->rig.eyeClosedL, 284, 589);
     touch.up(kFork0Grip + Vec2(0, 12));
     // Released before it came out: it springs back and can be pulled again, crying again.
     step(0.25f);
-    EXPECT_EQ(scene->forkState[0], 1);
-    EXPECT_EQ(scene->pullPhase, 0);
-    EXPECT_FALSE(scene->forkDragActive);
-    EXPECT_FLOAT_EQ(scene->forkSkins[0]->getScaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(scene->forkSkins[0]->getScaleY(), 0.6f);
-    EXPECT_FLOAT_EQ(scene->forks[0]->getScaleY(), 1.0f);
-    EXPECT_EQ(scene->forks[0]->getZOrder(), 10);
-    EXPECT_TRUE(scene->pupilR->isVisible());
+    EXPECT_EQ(scene->tongueForks.forkState[0], 1);
+    EXPECT_EQ(scene->tongueForks.pullPhase, 0);
+    EXPECT_FALSE(scene->tongueForks.forkDragActive);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[0]->getScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[0]->getScaleY(), 0.6f);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forks[0]->getScaleY(), 1.0f);
+    EXPECT_EQ(scene->tongueForks.forks[0]->getZOrder(), 10);
+    EXPECT_TRUE(scene->rig.pupilR->isVisible());
     pullFork0(30);
     EXPECT_EQ(timesPlayed("ouch_boy.m4a"), 2);
-    EXPECT_FLOAT_EQ(scene->forkSkins[0]->getScaleY(), 1.1f);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[0]->getScaleY(), 1.1f);
 }
 
 TEST_F(TongueForkTest, ASpringingBackForkWiggles) {
@@ -92,18 +93,18 @@ TEST_F(TongueForkTest, ASpringingBackForkWiggles) {
     touch.up(kFork0Grip + Vec2(0, 20));
     // 5 degrees in 0.2 s, -5 in the next 0.2 s, back to 0 in 0.1 s.
     step(0.1f);
-    EXPECT_GT(scene->forks[0]->getRotation(), 1.0f);
+    EXPECT_GT(scene->tongueForks.forks[0]->getRotation(), 1.0f);
     step(0.3f);
-    EXPECT_LT(scene->forks[0]->getRotation(), -4.0f);
+    EXPECT_LT(scene->tongueForks.forks[0]->getRotation(), -4.0f);
     step(0.2f);
-    EXPECT_FLOAT_EQ(scene->forks[0]->getRotation(), 0.0f);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forks[0]->getRotation(), 0.0f);
 }
 
 TEST_F(TongueForkTest, ThePulledForkFollowsTheFingerAndIsThrownAway) {
     Tongue_View* scene = startWithTray();
     pullFork0(65);
-    ASSERT_EQ(scene->forkState[0], 2);
-    QELImage* fork = scene->forks[0];
+    ASSERT_EQ(scene->tongueForks.forkState[0], 2);
+    QELImage* fork = scene->tongueForks.forks[0];
     EXPECT_AT(fork, kFork0Grip.x, kFork0Grip.y + 65);
     EXPECT_FLOAT_EQ(fork->getAnchorPoint().x, 0.5f);
     EXPECT_FLOAT_EQ(fork->getAnchorPoint().y, 0.5f);
@@ -114,11 +115,11 @@ TEST_F(TongueForkTest, ThePulledForkFollowsTheFingerAndIsThrownAway) {
     EXPECT_AT(fork, carry.x, carry.y);
     // It keeps the stretch it had when it came out; the skin folds away.
     EXPECT_FLOAT_EQ(fork->getScaleY(), 1.4f);
-    EXPECT_FLOAT_EQ(scene->forkSkins[0]->getScaleY(), 0.0f);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[0]->getScaleY(), 0.0f);
 
     touch.up(carry);
-    EXPECT_EQ(scene->forkState[0], 3);
-    EXPECT_EQ(scene->pullPhase, 0);
+    EXPECT_EQ(scene->tongueForks.forkState[0], 3);
+    EXPECT_EQ(scene->tongueForks.pullPhase, 0);
     EXPECT_EQ(fork->getZOrder(), 10);
     step(1.0f);
     EXPECT_NEAR(fork->getPositionX(), carry.x, 0.01f);
@@ -138,12 +139,12 @@ TEST_F(TongueForkTest, AThrownForkCannotBeCaughtWhileItFalls) {
     touch.move(carry);
     touch.up(carry);
     step(0.5f);
-    const Vec2 falling = scene->forks[0]->getPosition();
+    const Vec2 falling = scene->tongueForks.forks[0]->getPosition();
     touch.down(falling);
-    EXPECT_FALSE(scene->forkDragActive);
-    EXPECT_EQ(scene->forkState[0], 3);
+    EXPECT_FALSE(scene->tongueForks.forkDragActive);
+    EXPECT_EQ(scene->tongueForks.forkState[0], 3);
     touch.move(falling + Vec2(0, 100));
-    EXPECT_FLOAT_EQ(scene->forkSkins[0]->getScaleY(), 0.0f);
+    EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[0]->getScaleY(), 0.0f);
     touch.up(falling + Vec2(0, 100));
 }
 
@@ -152,29 +153,29 @@ TEST_F(TongueForkTest, TheNextForkCanBePulledAfterAThrow) {
     pullFork0(95);
     touch.up(kFork0Grip + Vec2(0, 95));
     step(2.6f);
-    const Vec2 grip1 = centreOf(scene->forks[1]);
+    const Vec2 grip1 = centreOf(scene->tongueForks.forks[1]);
     touch.down(grip1);
-    EXPECT_EQ(scene->pullIndex, 1u);
-    EXPECT_EQ(scene->forkState[1], 1);
+    EXPECT_EQ(scene->tongueForks.pullIndex, 1u);
+    EXPECT_EQ(scene->tongueForks.forkState[1], 1);
     touch.move(grip1 + Vec2(100, 0));
-    EXPECT_EQ(scene->forkState[1], 2);
+    EXPECT_EQ(scene->tongueForks.forkState[1], 2);
     touch.up(grip1 + Vec2(100, 0));
-    EXPECT_EQ(scene->forkState[1], 3);
+    EXPECT_EQ(scene->tongueForks.forkState[1], 3);
 }
 
 TEST_F(TongueForkTest, ForksWiggleAtRandomExceptTheCarriedOne) {
     Tongue_View* scene = startWithTray();
     // Fork 0 is pulled out and held still for the whole time.
     pullFork0(95);
-    ASSERT_EQ(scene->forkState[0], 2);
+    ASSERT_EQ(scene->tongueForks.forkState[0], 2);
     float rest[Tongue_View::kForks];
     for (std::size_t i = 0; i < Tongue_View::kForks; ++i)
-        rest[i] = scene->forks[i]->getRotation();
+        rest[i] = scene->tongueForks.forks[i]->getRotation();
     bool wiggled[Tongue_View::kForks] = {};
     for (int frame = 0; frame < 60 * 30; ++frame) {
         stepFrames(1);
         for (std::size_t i = 0; i < Tongue_View::kForks; ++i)
-            wiggled[i] = wiggled[i] || scene->forks[i]->getRotation() != rest[i];
+            wiggled[i] = wiggled[i] || scene->tongueForks.forks[i]->getRotation() != rest[i];
     }
     EXPECT_FALSE(wiggled[0]);
     EXPECT_TRUE(wiggled[1]);
@@ -199,30 +200,30 @@ class TongueGermTest : public TongueSceneTest, public ::testing::WithParamInterf
 TEST_P(TongueGermTest, ATapBlastsTheGermInItsColour) {
     const GermCase c = GetParam();
     Tongue_View* scene = startWithTray();
-    QELImage* germ = scene->germs[c.index];
+    QELImage* germ = scene->tongueForks.germs[c.index];
     const Vec2 at = germ->getPosition();
     const unsigned crawl = effectId("GermsMove.mp3");
     touch.down(at);
-    EXPECT_EQ(scene->germState[c.index], 3);
-    EXPECT_EQ(scene->germBlasted[c.index], 1);
+    EXPECT_EQ(scene->tongueForks.germState[c.index], 3);
+    EXPECT_EQ(scene->tongueForks.germBlasted[c.index], 1);
     EXPECT_EQ(timesPlayed("GermsMoveKill.mp3"), 1);
     EXPECT_FALSE(sounds().isEffectPlaying(crawl));
     // The patient screws up the right eye.
-    EXPECT_AT(scene->eyeClosedR, 472, 589);
-    EXPECT_EQ(scene->blast->getColor(), c.tint);
-    EXPECT_AT(scene->blast, at.x, at.y);
+    EXPECT_AT(scene->rig.eyeClosedR, 472, 589);
+    EXPECT_EQ(scene->tongueForks.blastSprite->getColor(), c.tint);
+    EXPECT_AT(scene->tongueForks.blastSprite, at.x, at.y);
     touch.up(at);
     step(0.25f);
     EXPECT_EQ(germ->getOpacity(), 0);
-    EXPECT_TRUE(shows(scene->blast, "playarea_gems_blast_3.png"));
+    EXPECT_TRUE(shows(scene->tongueForks.blastSprite, "playarea_gems_blast_3.png"));
     step(0.5f);
     // The last frame stays where the germ was.
-    EXPECT_TRUE(shows(scene->blast, "playarea_gems_blast_5.png"));
-    EXPECT_AT(scene->blast, at.x, at.y);
+    EXPECT_TRUE(shows(scene->tongueForks.blastSprite, "playarea_gems_blast_5.png"));
+    EXPECT_AT(scene->tongueForks.blastSprite, at.x, at.y);
     // The others live on.
     for (std::size_t i = 0; i < Tongue_View::kGerms; ++i) {
         if (i != c.index) {
-            EXPECT_EQ(scene->germState[i], 0) << i;
+            EXPECT_EQ(scene->tongueForks.germState[i], 0) << i;
         }
     }
 }
@@ -238,23 +239,23 @@ INSTANTIATE_TEST_SUITE_P(Germs, TongueGermTest,
 TEST_F(TongueForkTest, ATapOnALivingGermNeverGrabsTheForkUnderIt) {
     Tongue_View* scene = startWithTray();
     // A point in both the blue germ's box and fork 0's.
-    const kiln::Rect germBox = scene->germs[0]->getBoundingBox();
-    const kiln::Rect forkBox = scene->forks[0]->getBoundingBox();
+    const kiln::Rect germBox = scene->tongueForks.germs[0]->getBoundingBox();
+    const kiln::Rect forkBox = scene->tongueForks.forks[0]->getBoundingBox();
     const Vec2 both(
         (std::max(germBox.minX(), forkBox.minX()) + std::min(germBox.maxX(), forkBox.maxX())) / 2,
         (std::max(germBox.minY(), forkBox.minY()) + std::min(germBox.maxY(), forkBox.maxY())) / 2);
     ASSERT_TRUE(germBox.containsPoint(both) && forkBox.containsPoint(both));
     touch.down(both);
-    EXPECT_EQ(scene->germState[0], 3);
-    EXPECT_FALSE(scene->forkDragActive);
-    EXPECT_EQ(scene->forkState[0], 0);
+    EXPECT_EQ(scene->tongueForks.germState[0], 3);
+    EXPECT_FALSE(scene->tongueForks.forkDragActive);
+    EXPECT_EQ(scene->tongueForks.forkState[0], 0);
     touch.up(both);
     step(0.5f);
     // Tapping the destroyed germ again blasts nothing; now the fork is grabbed.
     touch.down(both);
     EXPECT_EQ(timesPlayed("GermsMoveKill.mp3"), 1);
-    EXPECT_TRUE(scene->forkDragActive);
-    EXPECT_EQ(scene->forkState[0], 1);
+    EXPECT_TRUE(scene->tongueForks.forkDragActive);
+    EXPECT_EQ(scene->tongueForks.forkState[0], 1);
     touch.up(both);
 }
 
@@ -264,7 +265,7 @@ TEST_F(TongueForkTest, OnceAllGermsAreGoneEveryTouchEndSilencesTheEffects) {
     const int before = timesCalled("stopAllEffects");
     touch.tap(kForehead);
     EXPECT_EQ(timesCalled("stopAllEffects"), before);
-    for (QELImage* germ : scene->germs) {
+    for (QELImage* germ : scene->tongueForks.germs) {
         touch.tap(germ->getPosition());
         step(0.3f);
     }

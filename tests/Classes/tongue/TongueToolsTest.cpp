@@ -38,8 +38,8 @@ protected:
     // Star bursts on the scene layer (particle systems at z 500).
     int starBursts() const { return burstsAt(500); }
     bool leftEyeShut() const {
-        return !m_scene->pupilL->isVisible() &&
-               near(m_scene->eyeClosedL->getPosition(), {284, 589});
+        return !m_scene->rig.pupilL->isVisible() &&
+               near(m_scene->rig.eyeClosedL->getPosition(), {284, 589});
     }
     // Raises the water with the sprayer and puts the sprayer away again.
     void raiseWater() {
@@ -86,19 +86,19 @@ TEST_P(TonguePickTest, ThePressTakesTheToolOutOfTheTray) {
     ASSERT_TRUE(controlsOffered());
     touch.down(kTray[c.tool]);
     EXPECT_EQ(timesPlayed("Click.mp3"), 1);
-    EXPECT_FALSE(scene->nextButton->isVisible());
-    EXPECT_FALSE(scene->levelButton->isVisible());
-    for (QELMoveMenu* menu : scene->toolMenus)
+    EXPECT_FALSE(scene->navigation.nextButton->isVisible());
+    EXPECT_FALSE(scene->navigation.levelButton->isVisible());
+    for (QELMoveMenu* menu : scene->tray.toolMenus)
         EXPECT_FALSE(menu->isEnabled());
-    EXPECT_TRUE(buttonShows(scene->tools[c.tool].button, "blank_button.png"));
-    EXPECT_TRUE(shows(scene->hintBanner, c.hint));
+    EXPECT_TRUE(buttonShows(scene->tray.tools[c.tool].button, "blank_button.png"));
+    EXPECT_TRUE(shows(scene->hint.banner, c.hint));
     EXPECT_AT(scene->*c.sprite, c.placed.x, c.placed.y);
     EXPECT_EQ(scene->*c.held, c.heldByThePress);
     EXPECT_EQ(eyeAnimationScheduled(), !c.nervousBlink);
     // No tool sound starts before the first move.
     EXPECT_EQ(timesPlayed("Shower.mp3") + timesPlayed("Dryer.mp3") + timesPlayed("Spray.mp3"), 0);
     step(2.0f);
-    EXPECT_NEAR(scene->hintBanner->getScaleY(), 1.0f, 0.001f);
+    EXPECT_NEAR(scene->hint.banner->getScaleY(), 1.0f, 0.001f);
     touch.up(kTray[c.tool]);
 }
 
@@ -266,7 +266,7 @@ protected:
         step(0.1f);
         EXPECT_AT(sprite, kParked.x, kParked.y);
         EXPECT_AT(m_scene->toolMarker, kParked.x, kParked.y);
-        EXPECT_TRUE(buttonShows(m_scene->tools[c.tool].button, c.button));
+        EXPECT_TRUE(buttonShows(m_scene->tray.tools[c.tool].button, c.button));
         EXPECT_TRUE(controlsOffered());
     }
 };
@@ -507,7 +507,7 @@ TEST_F(TongueToolsTest, ABandageOnAWoundOpensTheColourView) {
     EXPECT_TRUE(scene->injury1Bandaged);
     EXPECT_FALSE(scene->bandageHeld);
     EXPECT_FALSE(scene->dragBandage->isVisible());
-    EXPECT_FALSE(scene->tools[Tongue_View::kBandageTool].menu->isEnabled());
+    EXPECT_FALSE(scene->tray.tools[Tongue_View::kBandageTool].menu->isEnabled());
     ASSERT_NE(scene->bandageView, nullptr);
     EXPECT_EQ(scene->bandageView->getParent(), scene);
     EXPECT_EQ(scene->bandageView->getZOrder(), 700);
@@ -520,7 +520,8 @@ TEST_F(TongueToolsTest, ABandageOnAWoundOpensTheColourView) {
     EXPECT_FALSE(controlsOffered());
     step(0.4f);
     EXPECT_TRUE(controlsOffered());
-    EXPECT_TRUE(buttonShows(scene->tools[Tongue_View::kBandageTool].button, "bandage_btn.png"));
+    EXPECT_TRUE(
+        buttonShows(scene->tray.tools[Tongue_View::kBandageTool].button, "bandage_btn.png"));
     // Released on the wound, the bandage does not fly back.
     EXPECT_FALSE(scene->dragBandage->isVisible());
 }
@@ -558,7 +559,7 @@ TEST_P(TongueColourTest, ThePlacedBandageTakesTheChosenColour) {
     EXPECT_TRUE(shows(scene->placedBandages[2], c.image));
     EXPECT_FLOAT_EQ(scene->placedBandages[2]->getRotation(), 0.0f);
     EXPECT_AT(scene->dragBandage, kParked.x, kParked.y);
-    EXPECT_TRUE(scene->tools[Tongue_View::kBandageTool].menu->isEnabled());
+    EXPECT_TRUE(scene->tray.tools[Tongue_View::kBandageTool].menu->isEnabled());
     EXPECT_FALSE(scene->bandageView->isVisible());
 }
 
@@ -625,7 +626,8 @@ TEST_F(TongueToolsTest, EachWoundTakesOneBandageAndAMissGoesBackToTheTray) {
     EXPECT_FALSE(scene->dragBandage->isVisible());
     EXPECT_FALSE(scene->bandageHeld);
     EXPECT_TRUE(controlsOffered());
-    EXPECT_TRUE(buttonShows(scene->tools[Tongue_View::kBandageTool].button, "bandage_btn.png"));
+    EXPECT_TRUE(
+        buttonShows(scene->tray.tools[Tongue_View::kBandageTool].button, "bandage_btn.png"));
 }
 
 TEST_F(TongueToolsTest, AStaleFlagDoesNotAnswerForANewView) {
@@ -648,12 +650,12 @@ TEST_F(TongueToolsTest, AStaleFlagDoesNotAnswerForANewView) {
 TEST_F(TongueToolsTest, APatientOutsideOneToFourStillPlays) {
     Tongue_View* scene = startWithTray(0);
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->pupilL, nullptr);
-    touch.tap(scene->germs[1]->getPosition());
-    EXPECT_EQ(scene->germState[1], 3);
+    EXPECT_EQ(scene->rig.pupilL, nullptr);
+    touch.tap(scene->tongueForks.germs[1]->getPosition());
+    EXPECT_EQ(scene->tongueForks.germState[1], 3);
     touch.down(kFork0Grip);
     touch.move(kFork0Grip + Vec2(0, 95));
-    EXPECT_EQ(scene->forkState[0], 2);
+    EXPECT_EQ(scene->tongueForks.forkState[0], 2);
     touch.up(kFork0Grip + Vec2(0, 95));
     step(1.0f);
     touch.down(kTray[Tongue_View::kIceTool]);
@@ -682,10 +684,10 @@ TEST_F(TongueToolsTest, ADoubleTapJoltsOnlyLowWater) {
     step(0.35f);
     EXPECT_EQ(timesPlayed("oye.m4a"), 1);
     EXPECT_AT(scene->water, 391, 378);
-    EXPECT_AT(scene->lowerTeeth, 390, 392);
+    EXPECT_AT(scene->rig.lowerTeeth, 390, 392);
     step(0.5f);
     EXPECT_AT(scene->water, 391, 368);
-    EXPECT_AT(scene->lowerTeeth, 390, 382);
+    EXPECT_AT(scene->rig.lowerTeeth, 390, 382);
 
     raiseWater();
     touch.tap(kForehead);

@@ -459,7 +459,7 @@ public:
 };
 
 TEST_F(QELActionTest, CallFuncsReachTheTarget) {
-    kiln::RefPtr<Target> target = Target::create();
+    kiln::RefPtr<Target> target{Target::create()};
     int payload = 42;
     kiln::Ref* object = QELString::string("object");
     const unsigned before = object->referenceCount();

@@ -37,44 +37,45 @@ TEST_F(TongueTreatmentBoardTest, OpensOnlyFromTheLaidPlasterAndBringsItsControls
     // Nothing lies on the stitches yet.
     touch.tap(kOnTonguePlaster);
     EXPECT_FALSE(scene->boardOpen);
-    EXPECT_EQ(scene->boardPlaster, nullptr);
+    EXPECT_EQ(scene->board.boardPlaster, nullptr);
 
     layPlaster();
     touch.tap(kOnTonguePlaster);
     EXPECT_TRUE(scene->boardOpen);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
-    ASSERT_NE(scene->boardPlaster, nullptr);
-    ASSERT_NE(scene->drawingTexture, nullptr);
-    ASSERT_NE(scene->outlineMask, nullptr);
-    EXPECT_EQ(scene->boardPlaster->getZOrder(), 14);
-    EXPECT_EQ(scene->drawingTexture->getZOrder(), 14);
-    EXPECT_EQ(scene->outlineMask->getZOrder(), 14);
-    EXPECT_AT(scene->boardPlaster, 384, 350);
-    EXPECT_FLOAT_EQ(scene->boardPlaster->getScale(), 1.01f);
-    EXPECT_EQ(scene->outlineMask->getObject(), scene->boardBack);
-    EXPECT_EQ(scene->outlineMask->maskSprite(), scene->maskShape);
-    EXPECT_AT(scene->boardFront, 384, 512);
+    ASSERT_NE(scene->board.boardPlaster, nullptr);
+    ASSERT_NE(scene->board.drawingTexture, nullptr);
+    ASSERT_NE(scene->board.outlineMask, nullptr);
+    EXPECT_EQ(scene->board.boardPlaster->getZOrder(), 14);
+    EXPECT_EQ(scene->board.drawingTexture->getZOrder(), 14);
+    EXPECT_EQ(scene->board.outlineMask->getZOrder(), 14);
+    EXPECT_AT(scene->board.boardPlaster, 384, 350);
+    EXPECT_FLOAT_EQ(scene->board.boardPlaster->getScale(), 1.01f);
+    EXPECT_EQ(scene->board.outlineMask->getObject(), scene->board.boardBack);
+    EXPECT_EQ(scene->board.outlineMask->maskSprite(), scene->board.maskShape);
+    EXPECT_AT(scene->board.boardFront, 384, 512);
     // The tray and the bag are off while the board is open.
-    EXPECT_FALSE(scene->bagButton->isEnabled());
-    EXPECT_FALSE(scene->nextButton->isEnabled());
-    for (QELMoveMenu* menu : scene->toolMenus)
+    EXPECT_FALSE(scene->tray.bagButton->isEnabled());
+    EXPECT_FALSE(scene->navigation.nextButton->isEnabled());
+    for (QELMoveMenu* menu : scene->tray.toolMenus)
         EXPECT_FALSE(menu->isEnabled());
-    EXPECT_FALSE(scene->tools[Tongue_Treatment::kSprayTool].button->isEnabled());
+    EXPECT_FALSE(scene->tray.tools[Tongue_Treatment::kSprayTool].button->isEnabled());
 
     // Bottles drop in one after the other, the buttons rise.
     step(0.3f);
-    EXPECT_FALSE(near(scene->bottleMenus[9]->getPosition(), bottle(10), 1.0f));
+    EXPECT_FALSE(near(scene->board.bottleMenus[9]->getPosition(), bottle(10), 1.0f));
     step(1.7f);
     for (std::size_t n = 1; n <= Tongue_Treatment::kColours; ++n)
-        EXPECT_TRUE(near(scene->bottleMenus[n - 1]->getPosition(), bottle(n))) << "bottle " << n;
-    EXPECT_AT(scene->eraserMenu, kEraser.x, kEraser.y);
-    EXPECT_AT(scene->knifeMenu, kKnife.x, kKnife.y);
-    EXPECT_AT(scene->rightMenu, kRight.x, kRight.y);
+        EXPECT_TRUE(near(scene->board.bottleMenus[n - 1]->getPosition(), bottle(n)))
+            << "bottle " << n;
+    EXPECT_AT(scene->board.eraserMenu, kEraser.x, kEraser.y);
+    EXPECT_AT(scene->board.knifeMenu, kKnife.x, kKnife.y);
+    EXPECT_AT(scene->board.rightMenu, kRight.x, kRight.y);
 
     // A second touch on the plaster while the board is open rebuilds nothing.
-    QELImage* plaster = scene->boardPlaster;
+    QELImage* plaster = scene->board.boardPlaster;
     touch.tap(kOnTonguePlaster);
-    EXPECT_EQ(scene->boardPlaster, plaster);
+    EXPECT_EQ(scene->board.boardPlaster, plaster);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
 }
 
@@ -87,14 +88,14 @@ TEST_P(BottleColourTest, BottleGivesTheBrushItsColourWhenTheFingerLifts) {
     const std::size_t n = GetParam();
     const int pressesBefore = timesPlayed("btnpress.mp3");
     touch.down(bottle(n));
-    EXPECT_FALSE(scene->brushMode) << "a bottle fires when the finger lifts";
+    EXPECT_FALSE(scene->board.brushMode) << "a bottle fires when the finger lifts";
     touch.up(bottle(n));
-    EXPECT_TRUE(scene->brushMode);
+    EXPECT_TRUE(scene->board.brushMode);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), pressesBefore + 1);
     const kiln::Color3B expected = Tongue_Treatment::kBrushColours[n - 1];
-    EXPECT_EQ(scene->brush->getColor(), expected);
-    EXPECT_EQ(scene->brush->getOpacity(), 255);
-    EXPECT_EQ(scene->brush->getBlendFunc(),
+    EXPECT_EQ(scene->board.brush->getColor(), expected);
+    EXPECT_EQ(scene->board.brush->getOpacity(), 255);
+    EXPECT_EQ(scene->board.brush->getBlendFunc(),
               (kiln::BlendFunc{kiln::blend::kOne, kiln::blend::kOneMinusSrcAlpha}));
 }
 
@@ -105,21 +106,21 @@ TEST_F(TongueTreatmentBoardTest, EraserRestartsFromThePlainPlasterUntilTheNextSt
     openBoard();
     touch.tap(bottle(2));
     touch.tap(kEraser);
-    EXPECT_FALSE(scene->brushMode);
-    EXPECT_TRUE(scene->eraserMode);
-    EXPECT_TRUE(scene->designReset);
-    ASSERT_NE(scene->boardPlaster, nullptr);
-    EXPECT_TRUE(shows(scene->boardPlaster, "plaster1.png"));
-    ASSERT_NE(scene->drawingTexture, nullptr);
+    EXPECT_FALSE(scene->board.brushMode);
+    EXPECT_TRUE(scene->board.eraserMode);
+    EXPECT_TRUE(scene->board.designReset);
+    ASSERT_NE(scene->board.boardPlaster, nullptr);
+    EXPECT_TRUE(shows(scene->board.boardPlaster, "plaster1.png"));
+    ASSERT_NE(scene->board.drawingTexture, nullptr);
 
     // The first move of a stroke brings the parked brush over the plaster, the next paints.
     touch.tap(bottle(3));
     touch.down(kBoardPlaster);
     touch.move(kBoardPlaster);
-    EXPECT_TRUE(scene->designReset);
+    EXPECT_TRUE(scene->board.designReset);
     touch.move(kBoardPlaster + Vec2(30, 0));
-    EXPECT_FALSE(scene->designReset);
-    EXPECT_AT(scene->brush, kBoardPlaster.x + 30, kBoardPlaster.y);
+    EXPECT_FALSE(scene->board.designReset);
+    EXPECT_AT(scene->board.brush, kBoardPlaster.x + 30, kBoardPlaster.y);
     touch.up(kBoardPlaster + Vec2(30, 0));
 }
 
@@ -127,39 +128,39 @@ TEST_F(TongueTreatmentBoardTest, KnifeFadesThePlasterByFivePerMoveAndCutsOnTheFi
     Tongue_Treatment* scene = startWithTray();
     openBoard();
     knifeStrokes(10);
-    EXPECT_TRUE(scene->knifeMode);
+    EXPECT_TRUE(scene->board.knifeMode);
     EXPECT_EQ(timesPlayed("Scissor.mp3"), 1);
     EXPECT_TRUE(lastPlayLooped("Scissor.mp3"));
-    EXPECT_TRUE(buttonShows(scene->knifeButton, "blank_button.png"));
-    EXPECT_EQ(scene->boardPlaster->getOpacity(), 255 - 10 * 5);
+    EXPECT_TRUE(buttonShows(scene->board.knifeButton, "blank_button.png"));
+    EXPECT_EQ(scene->board.boardPlaster->getOpacity(), 255 - 10 * 5);
 
     // Lifting the finger puts the knife away and keeps the opacity reached.
     const int stopsBefore = timesCalled("stopAllEffects");
     touch.up(kBoardPlaster);
-    EXPECT_FALSE(scene->knifeMode);
+    EXPECT_FALSE(scene->board.knifeMode);
     EXPECT_EQ(timesCalled("stopAllEffects"), stopsBefore + 1);
-    EXPECT_AT(scene->knife, 10000, 10000);
-    EXPECT_TRUE(buttonShows(scene->knifeButton, "BTN_Plaster_Knife.png"));
-    EXPECT_EQ(scene->boardPlaster->getOpacity(), 205);
+    EXPECT_AT(scene->board.knife, 10000, 10000);
+    EXPECT_TRUE(buttonShows(scene->board.knifeButton, "BTN_Plaster_Knife.png"));
+    EXPECT_EQ(scene->board.boardPlaster->getOpacity(), 205);
     // A drag without the knife button cuts nothing.
     touch.drag(kBoardPlaster, kBoardPlaster + Vec2(5, 0), 5);
-    EXPECT_EQ(scene->boardPlaster->getOpacity(), 205);
+    EXPECT_EQ(scene->board.boardPlaster->getOpacity(), 205);
 
     // 41 more strokes reach 0; the 52nd overlapping move of all finishes the cut.
     knifeStrokes(41);
-    EXPECT_EQ(scene->boardPlaster->getOpacity(), 0);
+    EXPECT_EQ(scene->board.boardPlaster->getOpacity(), 0);
     EXPECT_FALSE(scene->plasterCut);
     EXPECT_EQ(burstsAt(20), 0);
     touch.move(kBoardPlaster);
     EXPECT_TRUE(scene->plasterCut);
     EXPECT_EQ(burstsAt(20), 1);
-    EXPECT_EQ(scene->outlineMask, nullptr);
-    EXPECT_EQ(scene->drawingTexture, nullptr);
-    ASSERT_NE(scene->boardPlaster, nullptr);
-    EXPECT_FALSE(scene->boardPlaster->isVisible());
+    EXPECT_EQ(scene->board.outlineMask, nullptr);
+    EXPECT_EQ(scene->board.drawingTexture, nullptr);
+    ASSERT_NE(scene->board.boardPlaster, nullptr);
+    EXPECT_FALSE(scene->board.boardPlaster->isVisible());
     EXPECT_FALSE(scene->tonguePlaster->isVisible());
     EXPECT_FALSE(scene->stitches->isVisible());
-    QELButtonImage* plasterButton = scene->tools[Tongue_Treatment::kPlasterTool].button;
+    QELButtonImage* plasterButton = scene->tray.tools[Tongue_Treatment::kPlasterTool].button;
     EXPECT_TRUE(plasterButton->isEnabled());
     EXPECT_TRUE(buttonShows(plasterButton, "plasterbtn.png"));
     // Further moves cut nothing more.
@@ -186,9 +187,9 @@ TEST_F(TongueTreatmentBoardTest, RightAfterTheCutAppliesNothing) {
     EXPECT_FALSE(std::filesystem::exists(savedDesign()));
     EXPECT_FALSE(scene->tonguePlaster->isVisible());
     EXPECT_FALSE(scene->stitches->isVisible());
-    EXPECT_EQ(scene->boardPlaster, nullptr);
+    EXPECT_EQ(scene->board.boardPlaster, nullptr);
     step(2.1f);
-    EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
+    EXPECT_FLOAT_EQ(scene->hint.banner->getScaleY(), 0.0f);
     EXPECT_TRUE(controlsOffered());
     // A new plaster can be fetched and laid again.
     layPlaster();
@@ -210,12 +211,12 @@ TEST_F(TongueTreatmentBoardTest, RightAppliesTheDesignSavesItAndGivesTheTrayBack
 
     touch.tap(kRight);
     EXPECT_FALSE(scene->boardOpen);
-    EXPECT_FALSE(scene->rightButton->isEnabled());
-    EXPECT_FALSE(scene->knifeButton->isEnabled());
-    EXPECT_FALSE(scene->eraserButton->isEnabled());
-    EXPECT_EQ(scene->boardPlaster, nullptr);
-    EXPECT_EQ(scene->drawingTexture, nullptr);
-    EXPECT_EQ(scene->outlineMask, nullptr);
+    EXPECT_FALSE(scene->board.rightButton->isEnabled());
+    EXPECT_FALSE(scene->board.knifeButton->isEnabled());
+    EXPECT_FALSE(scene->board.eraserButton->isEnabled());
+    EXPECT_EQ(scene->board.boardPlaster, nullptr);
+    EXPECT_EQ(scene->board.drawingTexture, nullptr);
+    EXPECT_EQ(scene->board.outlineMask, nullptr);
     EXPECT_EQ(burstsAt(20), 1);
     kiln::Image saved;
     ASSERT_TRUE(saved.loadFile(savedDesign().string()));
@@ -231,25 +232,25 @@ TEST_F(TongueTreatmentBoardTest, RightAppliesTheDesignSavesItAndGivesTheTrayBack
     EXPECT_TRUE(scene->tonguePlaster->isVisible());
 
     step(0.9f);
-    EXPECT_FALSE(scene->nextButton->isVisible());
-    EXPECT_FALSE(scene->levelButton->isVisible());
+    EXPECT_FALSE(scene->navigation.nextButton->isVisible());
+    EXPECT_FALSE(scene->navigation.levelButton->isVisible());
     step(0.2f);
     EXPECT_TRUE(controlsOffered());
-    EXPECT_TRUE(scene->bagButton->isEnabled());
-    EXPECT_AT(scene->boardFront, 10000, 10000);
+    EXPECT_TRUE(scene->tray.bagButton->isEnabled());
+    EXPECT_AT(scene->board.boardFront, 10000, 10000);
     // The plaster button stays off until the knife has cut the plaster away.
-    EXPECT_FALSE(scene->tools[Tongue_Treatment::kPlasterTool].button->isEnabled());
+    EXPECT_FALSE(scene->tray.tools[Tongue_Treatment::kPlasterTool].button->isEnabled());
     step(1.0f);
-    EXPECT_TRUE(near(scene->bottleMenus[0]->getPosition(), bottle(1) + Vec2(0, 1000)));
-    EXPECT_AT(scene->rightMenu, kRight.x, -150);
+    EXPECT_TRUE(near(scene->board.bottleMenus[0]->getPosition(), bottle(1) + Vec2(0, 1000)));
+    EXPECT_AT(scene->board.rightMenu, kRight.x, -150);
 
     // Reopening shows the applied design on the board plaster.
     touch.tap(kOnTonguePlaster);
     ASSERT_TRUE(scene->boardOpen);
-    ASSERT_NE(scene->boardPlaster, nullptr);
-    EXPECT_EQ(scene->boardPlaster->getTexture(), scene->tonguePlaster->getTexture());
-    EXPECT_TRUE(scene->boardPlaster->isFlipY());
-    EXPECT_TRUE(scene->rightButton->isEnabled());
+    ASSERT_NE(scene->board.boardPlaster, nullptr);
+    EXPECT_EQ(scene->board.boardPlaster->getTexture(), scene->tonguePlaster->getTexture());
+    EXPECT_TRUE(scene->board.boardPlaster->isFlipY());
+    EXPECT_TRUE(scene->board.rightButton->isEnabled());
 }
 
 }  // namespace

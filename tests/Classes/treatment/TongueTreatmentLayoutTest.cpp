@@ -23,13 +23,13 @@ TEST_P(TongueTreatmentLayoutTest, BuildsTongueTargetsToolsAndBoardForEveryPatien
     ASSERT_NE(scene, nullptr);
 
     // The rig, then the three layers' contents.
-    ASSERT_NE(scene->face, nullptr);
-    EXPECT_EQ(scene->tongueLayer->getParent(), scene);
-    EXPECT_EQ(scene->tongue->getParent(), scene->tongueLayer);
-    EXPECT_AT(scene->tongue, 410, 359);
-    EXPECT_TRUE(near(scene->tongue->getAnchorPoint(), {1.0f, 0.71f}));
+    ASSERT_NE(scene->rig.face, nullptr);
+    EXPECT_EQ(scene->rig.tongueLayer->getParent(), scene);
+    EXPECT_EQ(scene->rig.tongue->getParent(), scene->rig.tongueLayer);
+    EXPECT_AT(scene->rig.tongue, 410, 359);
+    EXPECT_TRUE(near(scene->rig.tongue->getAnchorPoint(), {1.0f, 0.71f}));
     for (std::size_t i = 0; i < Tongue_Treatment::kPimples; ++i) {
-        EXPECT_EQ(scene->pimples[i]->getParent(), scene->tongueLayer);
+        EXPECT_EQ(scene->pimples[i]->getParent(), scene->rig.tongueLayer);
         EXPECT_TRUE(near(scene->pimples[i]->getPosition(), Tongue_Treatment::kPimplePoints[i]));
         EXPECT_FLOAT_EQ(scene->pimples[i]->getScale(), 1.0f);
         EXPECT_EQ(scene->pimpleBurst[i], 0);
@@ -39,9 +39,9 @@ TEST_P(TongueTreatmentLayoutTest, BuildsTongueTargetsToolsAndBoardForEveryPatien
     EXPECT_AT(scene->tonguePlaster, kParked.x, kParked.y);
     EXPECT_FALSE(scene->plasterTextureHolder->isVisible());
     EXPECT_EQ(scene->plasterTextureHolder->getZOrder(), 35);
-    EXPECT_EQ(scene->throatInner->getParent(), scene->faceLayer);
-    EXPECT_AT(scene->throatInner, 386, 410);
-    EXPECT_AT(scene->upperTeeth, 389, 451);
+    EXPECT_EQ(scene->rig.throatInner->getParent(), scene->rig.faceLayer);
+    EXPECT_AT(scene->rig.throatInner, 386, 410);
+    EXPECT_AT(scene->rig.upperTeeth, 389, 451);
 
     // Tools wait off screen; the hint board is folded up.
     for (const QELImage* tool : {scene->laser, scene->laserGlow, scene->mouthSpray,
@@ -49,29 +49,29 @@ TEST_P(TongueTreatmentLayoutTest, BuildsTongueTargetsToolsAndBoardForEveryPatien
         EXPECT_AT(tool, kParked.x, kParked.y);
     EXPECT_FLOAT_EQ(scene->thermometer->getRotation(), -60.0f);
     EXPECT_FALSE(scene->toolTip->isVisible());
-    EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
+    EXPECT_FLOAT_EQ(scene->hint.banner->getScaleY(), 0.0f);
 
     // Navigation.
-    EXPECT_AT(scene->nextMenu, kNext.x, kNext.y);
-    EXPECT_FLOAT_EQ(scene->nextButton->getScaleY(), 0.8f);
-    EXPECT_EQ(scene->levelMenu->getZOrder(), 100);
-    EXPECT_EQ(scene->levelButton->getTag(), 1001);
+    EXPECT_AT(scene->navigation.nextMenu, kNext.x, kNext.y);
+    EXPECT_FLOAT_EQ(scene->navigation.nextButton->getScaleY(), 0.8f);
+    EXPECT_EQ(scene->navigation.levelMenu->getZOrder(), 100);
+    EXPECT_EQ(scene->navigation.levelButton->getTag(), 1001);
 
     // The board waits: ten bottles tagged 1001 to 1010, its buttons below the screen.
     for (std::size_t n = 0; n < Tongue_Treatment::kColours; ++n) {
-        EXPECT_EQ(scene->bottleButtons[n]->getTag(), static_cast<int>(1001 + n));
-        EXPECT_EQ(scene->bottleMenus[n]->getZOrder(), 20);
-        EXPECT_AT(scene->bottleMenus[n], 10000, 10000);
+        EXPECT_EQ(scene->board.bottleButtons[n]->getTag(), static_cast<int>(1001 + n));
+        EXPECT_EQ(scene->board.bottleMenus[n]->getZOrder(), 20);
+        EXPECT_AT(scene->board.bottleMenus[n], 10000, 10000);
     }
-    EXPECT_EQ(scene->nextColourTag, 1011);
-    EXPECT_AT(scene->eraserMenu, 200, -150);
-    EXPECT_AT(scene->knifeMenu, 568, -150);
-    EXPECT_AT(scene->rightMenu, 384, -150);
-    EXPECT_AT(scene->boardFront, 10000, 10000);
-    EXPECT_EQ(scene->boardFront->getZOrder(), 13);
-    EXPECT_EQ(scene->brush->getZOrder(), -1);
-    EXPECT_EQ(scene->boardPlaster, nullptr);
-    EXPECT_EQ(scene->drawingTexture, nullptr);
+    EXPECT_EQ(scene->board.nextColourTag, 1011);
+    EXPECT_AT(scene->board.eraserMenu, 200, -150);
+    EXPECT_AT(scene->board.knifeMenu, 568, -150);
+    EXPECT_AT(scene->board.rightMenu, 384, -150);
+    EXPECT_AT(scene->board.boardFront, 10000, 10000);
+    EXPECT_EQ(scene->board.boardFront->getZOrder(), 13);
+    EXPECT_EQ(scene->board.brush->getZOrder(), -1);
+    EXPECT_EQ(scene->board.boardPlaster, nullptr);
+    EXPECT_EQ(scene->board.drawingTexture, nullptr);
     EXPECT_FALSE(scene->boardOpen);
 }
 
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Patients, TongueTreatmentLayoutTest, ::testing::Values(
 
 TEST_F(TreatmentSceneTest, SecondPatientsRightEyeWhiteStandsAt483) {
     Tongue_Treatment* scene = start(2);
-    EXPECT_AT(scene->eyeInnerR, 483, 604);
+    EXPECT_AT(scene->rig.eyeInnerR, 483, 604);
 }
 
 TEST_F(TreatmentSceneTest, DoubleTapJoltsTheMouthAndTheRelaxPutsItBackWhereItWasBuilt) {
@@ -90,29 +90,31 @@ TEST_F(TreatmentSceneTest, DoubleTapJoltsTheMouthAndTheRelaxPutsItBackWhereItWas
     step(0.4f);
     EXPECT_EQ(timesPlayed("oye.m4a"), 1);
     // Snapped to the lips' point, then 10 up.
-    EXPECT_AT(scene->throatInner, 387, 420);
-    EXPECT_AT(scene->lowerTeeth, 390, 392);
-    EXPECT_AT(scene->tongueBack, 396, 418);
-    EXPECT_AT(scene->upperTeeth, 389, 461);
+    EXPECT_AT(scene->rig.throatInner, 387, 420);
+    EXPECT_AT(scene->rig.lowerTeeth, 390, 392);
+    EXPECT_AT(scene->rig.tongueBack, 396, 418);
+    EXPECT_AT(scene->rig.upperTeeth, 389, 461);
     step(0.5f);
-    EXPECT_AT(scene->throatInner, 386, 410);
-    EXPECT_AT(scene->lowerTeeth, 390, 382);
-    EXPECT_AT(scene->upperTeeth, 389, 451);
-    EXPECT_TRUE(scene->pupilL->isVisible());
+    EXPECT_AT(scene->rig.throatInner, 386, 410);
+    EXPECT_AT(scene->rig.lowerTeeth, 390, 382);
+    EXPECT_AT(scene->rig.upperTeeth, 389, 451);
+    EXPECT_TRUE(scene->rig.pupilL->isVisible());
 }
 
 TEST_F(TreatmentSceneTest, TrayStaysHiddenUntilTheBagOpensThenFansOut) {
     Tongue_Treatment* scene = start();
     step(0.4f);
-    for (QELMoveMenu* menu : scene->toolMenus)
+    for (QELMoveMenu* menu : scene->tray.toolMenus)
         EXPECT_FALSE(menu->isVisible());
     step(1.1f);
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_TRUE(scene->toolMenus[i]->isVisible());
-        EXPECT_AT(scene->toolMenus[i], kTray[i].x, kTray[i].y);
+        EXPECT_TRUE(scene->tray.toolMenus[i]->isVisible());
+        EXPECT_AT(scene->tray.toolMenus[i], kTray[i].x, kTray[i].y);
     }
-    EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kLaserTool].button, "laser_btn.png"));
-    EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kPlasterTool].button, "plasterbtn.png"));
+    EXPECT_TRUE(
+        buttonShows(scene->tray.tools[Tongue_Treatment::kLaserTool].button, "laser_btn.png"));
+    EXPECT_TRUE(
+        buttonShows(scene->tray.tools[Tongue_Treatment::kPlasterTool].button, "plasterbtn.png"));
 }
 
 TEST_F(TreatmentSceneTest, NextLeadsToTheFifthSceneAndBackKeyToTheCharacterScreen) {

@@ -78,8 +78,8 @@ TEST_F(TongueTreatmentPixelTest, OneFastMovePaintsAContinuousLine) {
     touch.move({300, 350});  // brings the brush over the plaster
     touch.move({460, 350});  // one move of 160 points
     touch.up({460, 350});
-    ASSERT_NE(scene->drawingTexture, nullptr);
-    const kiln::Image drawn = scene->drawingTexture->newImage();
+    ASSERT_NE(scene->board.drawingTexture, nullptr);
+    const kiln::Image drawn = scene->board.drawingTexture->newImage();
     const int row = drawn.height() - 1 - 350;
     for (int x = 302; x <= 458; ++x) {
         const Rgba c = pixel(drawn, x, row);

@@ -54,7 +54,8 @@ TEST_F(TreatmentSceneTest, LaserPickSquintsLoopStartsOnFirstMoveAndReleaseReturn
     EXPECT_AT(scene->laser, 210, -100);
     EXPECT_AT(scene->laserGlow, 150, 240);
     EXPECT_TRUE(controlsHidden());
-    EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kLaserTool].button, "blank_button.png"));
+    EXPECT_TRUE(
+        buttonShows(scene->tray.tools[Tongue_Treatment::kLaserTool].button, "blank_button.png"));
     EXPECT_FALSE(scene->isScheduled(&PatientScene::function_EyeAnimation));
     EXPECT_EQ(timesPlayed("Click.mp3"), 1);
     EXPECT_EQ(timesPlayed("Laser.m4a"), 0);
@@ -81,7 +82,8 @@ TEST_F(TreatmentSceneTest, LaserPickSquintsLoopStartsOnFirstMoveAndReleaseReturn
     step(0.35f);
     EXPECT_EQ(scene->laserState, 0);
     EXPECT_AT(scene->laser, kParked.x, kParked.y);
-    EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kLaserTool].button, "laser_btn.png"));
+    EXPECT_TRUE(
+        buttonShows(scene->tray.tools[Tongue_Treatment::kLaserTool].button, "laser_btn.png"));
     EXPECT_TRUE(controlsOffered());
 }
 
@@ -122,7 +124,7 @@ TEST_P(SprayReturnTest, SprayFollowsTheFingerAndFliesBackInTheTimeOfTheLastMove)
     EXPECT_EQ(scene->sprayState, 0);
     EXPECT_AT(scene->mouthSpray, kParked.x, kParked.y);
     EXPECT_TRUE(
-        buttonShows(scene->tools[Tongue_Treatment::kSprayTool].button, "mouthspray_btn.png"));
+        buttonShows(scene->tray.tools[Tongue_Treatment::kSprayTool].button, "mouthspray_btn.png"));
     EXPECT_TRUE(controlsOffered());
 }
 
@@ -135,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(ReleasePoints, SprayReturnTest,
 
 TEST_F(TreatmentSceneTest, ThermometerMeasuresOnTheTargetAndFinishesAfterThreePointTwoSeconds) {
     Tongue_Treatment* scene = startWithTray();
-    QELButtonImage* sprayButton = scene->tools[Tongue_Treatment::kSprayTool].button;
+    QELButtonImage* sprayButton = scene->tray.tools[Tongue_Treatment::kSprayTool].button;
     touch.down(kTray[Tongue_Treatment::kThermometerTool]);
     EXPECT_FALSE(sprayButton->isEnabled());
     EXPECT_AT(scene->targetMarker, 241, 319);
@@ -166,7 +168,7 @@ TEST_F(TreatmentSceneTest, ThermometerMeasuresOnTheTargetAndFinishesAfterThreePo
     EXPECT_EQ(burstsAt(500), 1);
     EXPECT_TRUE(sprayButton->isEnabled());
     EXPECT_AT(scene->thermometer, kParked.x, kParked.y);
-    EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kThermometerTool].button,
+    EXPECT_TRUE(buttonShows(scene->tray.tools[Tongue_Treatment::kThermometerTool].button,
                             "thermometer_btn.png"));
     EXPECT_TRUE(controlsOffered());
 }
@@ -176,7 +178,7 @@ TEST_F(TreatmentSceneTest, ThermometerReleasedShortOfTheTargetEndsTheAttempt) {
     touch.down(kTray[Tongue_Treatment::kThermometerTool]);
     touch.move(kRightEmpty);
     touch.up(kRightEmpty);
-    EXPECT_TRUE(scene->tools[Tongue_Treatment::kSprayTool].button->isEnabled());
+    EXPECT_TRUE(scene->tray.tools[Tongue_Treatment::kSprayTool].button->isEnabled());
     EXPECT_AT(scene->thermometerHint, kParked.x, kParked.y);
     step(0.9f);
     EXPECT_EQ(scene->thermometerState, 0);
@@ -200,9 +202,9 @@ TEST_F(TreatmentSceneTest, PlasterLaidOnTheStitchesStaysAndKeepsTheControlsHidde
     EXPECT_EQ(scene->plasterState, 3);
     EXPECT_TRUE(scene->tonguePlaster->isVisible());
     EXPECT_AT(scene->tonguePlaster, 226, 311);
-    EXPECT_EQ(scene->tonguePlaster->getParent(), scene->tongueLayer);
+    EXPECT_EQ(scene->tonguePlaster->getParent(), scene->rig.tongueLayer);
     EXPECT_AT(scene->dragPlaster, kParked.x, kParked.y);
-    EXPECT_FALSE(scene->tools[Tongue_Treatment::kPlasterTool].button->isEnabled());
+    EXPECT_FALSE(scene->tray.tools[Tongue_Treatment::kPlasterTool].button->isEnabled());
     touch.up(kOnStitches);
     step(3.0f);
     EXPECT_EQ(scene->plasterState, 3);
@@ -222,7 +224,8 @@ TEST_F(TreatmentSceneTest, PlasterReleasedBeforeTheStitchesFliesBackAndIsReset) 
     EXPECT_EQ(scene->plasterState, 0);
     EXPECT_AT(scene->dragPlaster, kParked.x, kParked.y);
     EXPECT_AT(scene->tonguePlaster, kParked.x, kParked.y);
-    EXPECT_TRUE(buttonShows(scene->tools[Tongue_Treatment::kPlasterTool].button, "plasterbtn.png"));
+    EXPECT_TRUE(
+        buttonShows(scene->tray.tools[Tongue_Treatment::kPlasterTool].button, "plasterbtn.png"));
     EXPECT_TRUE(controlsOffered());
 }
 

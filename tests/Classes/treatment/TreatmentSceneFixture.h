@@ -46,8 +46,9 @@ protected:
     TreatmentSceneTest() : SceneTest("pimple.png", 8) {}
 
     bool controlsHidden() const {
-        bool hidden = !m_scene->nextButton->isVisible() && !m_scene->levelButton->isVisible();
-        for (QELMoveMenu* menu : m_scene->toolMenus)
+        bool hidden = !m_scene->navigation.nextButton->isVisible() &&
+                      !m_scene->navigation.levelButton->isVisible();
+        for (QELMoveMenu* menu : m_scene->tray.toolMenus)
             hidden = hidden && !menu->isEnabled();
         return hidden;
     }

@@ -30,7 +30,7 @@ TEST_F(ActionManagerTest, ActionsOfOneNodeAreSteppedInTheOrderAdded) {
     EXPECT_NEAR(node->getPositionY(), 50, 1e-3f);
 
     std::vector<std::string> log;
-    RefPtr<Node> other = Node::create();
+    RefPtr<Node> other{Node::create()};
     run(ticker(log, "a"));
     run(ticker(log, "x"), other.get());
     run(ticker(log, "b"));
@@ -179,7 +179,7 @@ TEST_F(ActionManagerTest, RemovingALaterActionSkipsItsStep) {
 }
 
 TEST_F(ActionManagerTest, RemovingAnotherTargetsActionsFromACall) {
-    RefPtr<Node> other = Node::create();
+    RefPtr<Node> other{Node::create()};
     other->setPosition(0, 0);
     run(MoveBy::create(1, {60, 0}), other.get());
     run(CallFunc::create([&] { manager->removeAllActionsFromTarget(other); }));
@@ -208,7 +208,7 @@ TEST_F(ActionManagerTest, TargetFreedByItsOwnCallDiesAfterTheUpdate) {
 }
 
 TEST_F(ActionManagerTest, RemoveAllActionsFromACall) {
-    RefPtr<Node> other = Node::create();
+    RefPtr<Node> other{Node::create()};
     run(DelayTime::create(1), other.get());
     run(RepeatForever::create(DelayTime::create(1)));
     run(CallFunc::create([&] { manager->removeAllActions(); }));
@@ -219,7 +219,7 @@ TEST_F(ActionManagerTest, RemoveAllActionsFromACall) {
 
 TEST_F(ActionManagerTest, ActionsAddedDuringAnUpdateStartInTheNext) {
     node->setPosition(0, 0);
-    RefPtr<Node> other = Node::create();
+    RefPtr<Node> other{Node::create()};
     other->setPosition(0, 0);
     // `other` is stepped after `node`: without the rule its new action would get this frame.
     run(CallFunc::create([&] {

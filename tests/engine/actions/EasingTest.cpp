@@ -151,7 +151,7 @@ protected:
     }
 
     std::unique_ptr<ActionManager> manager = std::make_unique<ActionManager>();
-    RefPtr<Node> node = Node::create();
+    RefPtr<Node> node{Node::create()};
 };
 
 TEST_F(EaseActionTest, EasedMoveFollowsTheCurve) {

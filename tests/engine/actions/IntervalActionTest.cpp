@@ -69,7 +69,7 @@ TEST_P(IntervalActionTest, MidPointAndEndState) {
 
 TEST_P(IntervalActionTest, CloneRunsTheSameFromItsOwnStart) {
     ActionInterval* original = GetParam().make();
-    RefPtr<Node> other = Node::create();
+    RefPtr<Node> other{Node::create()};
     other->setPosition(kStart.x, kStart.y);
     other->setScale(kStart.scaleX);
     other->setRotation(kStart.rotation);

@@ -165,7 +165,7 @@ TEST_F(SequenceTest, NullStepsAreSkipped) {
 TEST_F(SequenceTest, CloneIsIndependent) {
     int calls = 0;
     Sequence* seq = Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })});
-    RefPtr<Node> other = Node::create();
+    RefPtr<Node> other{Node::create()};
     run(seq);
     run(seq->clone(), other.get());
     frames(6);

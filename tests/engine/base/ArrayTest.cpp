@@ -20,7 +20,7 @@ public:
 TEST(Array, RetainsWhatItHoldsAndReleasesOnRemoval) {
     AutoreleasePool::instance().drain();
     const std::size_t before = Ref::liveCount();
-    RefPtr<Array> array = Array::createWithCapacity(4);
+    RefPtr<Array> array{Array::createWithCapacity(4)};
     EXPECT_GE(array->capacity(), 4u);
     Item* a = makeAutoreleased<Item>(1);
     Item* b = makeAutoreleased<Item>(2);

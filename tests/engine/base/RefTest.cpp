@@ -34,12 +34,12 @@ TEST(Ref, AutoreleasedObjectDiesAtDrainUnlessRetained) {
 TEST(RefPtr, HoldsOneReferenceAcrossCopiesMovesAndReset) {
     int deaths = 0;
     {
-        RefPtr<Probe> a = makeAutoreleased<Probe>(&deaths);
+        RefPtr<Probe> a{makeAutoreleased<Probe>(&deaths)};
         AutoreleasePool::instance().drain();
         ASSERT_EQ(deaths, 0);
-        RefPtr<Probe> b = a;
+        RefPtr<Probe> b{a};
         EXPECT_EQ(a->referenceCount(), 2u);
-        RefPtr<Probe> c = std::move(b);
+        RefPtr<Probe> c{std::move(b)};
         EXPECT_FALSE(b);
         EXPECT_EQ(c->referenceCount(), 2u);
         c = c.get();  // self-assignment keeps the object alive

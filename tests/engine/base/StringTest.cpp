@@ -11,7 +11,7 @@ namespace kiln {
 namespace {
 
 TEST(String, HoldsAndReplacesText) {
-    RefPtr<String> text = String::create("Char1_Face.png");
+    RefPtr<String> text{String::create("Char1_Face.png")};
     EXPECT_STREQ(text->getCString(), "Char1_Face.png");
     text->setString("other");
     EXPECT_STREQ(text->getCString(), "other");

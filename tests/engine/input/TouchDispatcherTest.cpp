@@ -84,7 +84,7 @@ protected:
     }
 
     Touch* touch(int id) {
-        RefPtr<Touch> t = Touch::create(id);
+        RefPtr<Touch> t{Touch::create(id)};
         t->setTouchInfo(id, 0, 0);
         touches.push_back(t);
         return t.get();
@@ -253,7 +253,7 @@ TEST_F(TouchDispatcherTest, DisabledDispatchAndDuplicatesAndEmptySets) {
 }
 
 TEST(Touch, KeepsStartPreviousAndCurrentPoints) {
-    RefPtr<Touch> t = Touch::create(3);
+    RefPtr<Touch> t{Touch::create(3)};
     t->setTouchInfo(3, 10, 20);
     EXPECT_EQ(t->getStartLocationInView(), Vec2(10, 20));
     EXPECT_EQ(t->getPreviousLocationInView(), Vec2(10, 20));

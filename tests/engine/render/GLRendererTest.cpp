@@ -1,22 +1,19 @@
 // The GL renderer itself: batching and its statistics, texture upload and filtering, the
 // screen projection, freeing GL textures, and determinism.
 
+#include <string>
 #include <vector>
 
 #include "RenderFixture.h"
 #include "render/GLContext.h"
 #include "scene/Scene.h"
+#include "storage/TextureCache.h"
 
 namespace kiln::test {
 namespace {
 
 Quad quadAt(float x, float y, float size, Color4B color = {255, 255, 255, 255}) {
-    Quad q;
-    q.bl = QuadVertex{x, y, color, 0, 1};
-    q.br = QuadVertex{x + size, y, color, 1, 1};
-    q.tl = QuadVertex{x, y + size, color, 0, 0};
-    q.tr = QuadVertex{x + size, y + size, color, 1, 0};
-    return q;
+    return uprightQuad(x, y, size, size, color);
 }
 
 class GLRendererTest : public RenderFixture {};
@@ -43,17 +40,37 @@ FrameStats drawFrame(GLRenderer& r, Texture2D* a, Texture2D* b,
 }
 
 TEST_F(GLRendererTest, RunsOfEqualTextureAndBlendShareOneDrawCall) {
-    Texture2D* a = solidTexture(4, 4, kRed, "test.a");
-    Texture2D* b = solidTexture(4, 4, kBlue, "test.b");
-    const std::vector<Submission> frame = {{'A'}, {'A'}, {'A'}, {'B'}, {'B'},
-                                           {'A'}, {'-'}, {'-'}, {'A'}};
-    drawFrame(renderer(), a, b, frame);  // uploads
-    const FrameStats stats = drawFrame(renderer(), a, b, frame);
-    EXPECT_EQ(stats.drawCalls, 5u);
-    EXPECT_EQ(stats.quads, 9u);
-    // A stays bound from the previous frame; then B, A, the white texture, A.
-    EXPECT_EQ(stats.textureBinds, 4u);
-    EXPECT_GE(stats.frameMilliseconds, 0.0);
+    // Alone, each image is a GL texture of its own and quads of no texture draw from a white
+    // one; on an atlas page, A, B and the quads of no texture all come from the page.
+    struct Case {
+        bool atlas;
+        unsigned drawCalls, binds;
+    };
+    for (const Case& c : {Case{false, 5, 4}, Case{true, 1, 0}}) {
+        renderer().setUsesAtlas(c.atlas);
+        const std::string suffix = c.atlas ? ".atlas" : ".alone";
+        Texture2D* a = solidTexture(4, 4, kRed, "test.a" + suffix);
+        Texture2D* b = solidTexture(4, 4, kBlue, "test.b" + suffix);
+        const std::vector<Submission> frame = {{'A'}, {'A'}, {'A'}, {'B'}, {'B'},
+                                               {'A'}, {'-'}, {'-'}, {'A'}};
+        drawFrame(renderer(), a, b, frame);  // uploads
+        const FrameStats stats = drawFrame(renderer(), a, b, frame);
+        EXPECT_EQ(a->inAtlas, c.atlas);
+        EXPECT_EQ(stats.drawCalls, c.drawCalls) << c.atlas;
+        EXPECT_EQ(stats.quads, 9u);
+        // Alone: A stays bound from the previous frame; then B, A, the white texture, A.
+        // On the page: the page stays bound.
+        EXPECT_EQ(stats.textureBinds, c.binds) << c.atlas;
+        EXPECT_GE(stats.frameMilliseconds, 0.0);
+        // The same picture either way: red, red, red, blue, blue, red, white, white, red.
+        const Image screen = renderer().readScreen();
+        const char expected[] = "RRRBBRWWR";
+        for (int i = 0; i < 9; ++i) {
+            const Rgba want = expected[i] == 'R' ? kRed : expected[i] == 'B' ? kBlue : kWhite;
+            EXPECT_EQ(pixelAt(screen, 8.0f * static_cast<float>(i) + 4.0f, 4.0f), want)
+                << "quad " << i << (c.atlas ? " on the page" : " alone");
+        }
+    }
 }
 
 TEST_F(GLRendererTest, ABlendChangeEndsTheBatch) {
@@ -88,19 +105,24 @@ TEST_F(GLRendererTest, VeryLongRunsAreSplitAtTheBatchLimit) {
 }
 
 TEST_F(GLRendererTest, SpritesOfASceneBatchByTexture) {
-    Texture2D* a = solidTexture(4, 4, kRed, "test.a");
-    Texture2D* b = solidTexture(4, 4, kBlue, "test.b");
-    Scene* scene = Scene::create();
-    for (int i = 0; i < 12; ++i) {
-        Sprite* s = Sprite::createWithTexture(i < 5 || i >= 9 ? a : b);
-        s->setPosition(10.0f + 20.0f * i, 100);
-        scene->addChild(s);
+    // a a a a a b b b b a a a: three runs of one texture each, or one run on an atlas page.
+    for (const bool atlas : {false, true}) {
+        renderer().setUsesAtlas(atlas);
+        const std::string suffix = atlas ? ".atlas" : ".alone";
+        Texture2D* a = solidTexture(4, 4, kRed, "test.a" + suffix);
+        Texture2D* b = solidTexture(4, 4, kBlue, "test.b" + suffix);
+        Scene* scene = Scene::create();
+        for (int i = 0; i < 12; ++i) {
+            Sprite* s = Sprite::createWithTexture(i < 5 || i >= 9 ? a : b);
+            s->setPosition(10.0f + 20.0f * static_cast<float>(i), 100);
+            scene->addChild(s);
+        }
+        renderer().beginFrame();
+        scene->visit(renderer(), AffineTransform::identity());
+        renderer().endFrame();
+        EXPECT_EQ(renderer().lastFrameStats().drawCalls, atlas ? 1u : 3u);
+        EXPECT_EQ(renderer().lastFrameStats().quads, 12u);
     }
-    renderer().beginFrame();
-    scene->visit(renderer(), AffineTransform::identity());
-    renderer().endFrame();
-    EXPECT_EQ(renderer().lastFrameStats().drawCalls, 3u);
-    EXPECT_EQ(renderer().lastFrameStats().quads, 12u);
 }
 
 TEST_F(GLRendererTest, ChangedPixelsAreUploadedAgain) {
@@ -209,6 +231,48 @@ TEST_F(GLRendererTest, AfterTheContextIsRecreatedTexturesAreUploadedAgain) {
     EXPECT_EQ(renderer().textureCount(), 0u);
     EXPECT_EQ(pixelAt(renderNode(*sprite, 8, 8), 4, 4), kGreen);
     EXPECT_NE(t->glName, 0u);
+}
+
+TEST_F(GLRendererTest, FileTexturesKeepTheirPixelsOnlyInGLAndReadTheFileAgainWhenAsked) {
+    Image quadrants(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            setPixel(quadrants, x, y, y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
+    const std::string file = tempDir() + "/quadrants.png";
+    ASSERT_TRUE(quadrants.savePng(file));
+    Texture2D* t = TextureCache::getInstance()->addImage(file);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->holdsPixels());
+    Texture2D* inMemory = solidTexture(4, 4, kGreen, "test.in-memory");
+    Sprite* sprite = Sprite::createWithTexture(t);
+    sprite->setPosition(4, 4);
+    Sprite* other = Sprite::createWithTexture(inMemory);
+    other->setPosition(10, 4);
+    Node* both = Node::create();
+    both->addChild(sprite);
+    both->addChild(other);
+    const Image first = renderNode(*both, 16, 8);
+    EXPECT_EQ(pixelAt(first, 1, 7), kRed);
+    EXPECT_EQ(pixelAt(first, 10, 4), kGreen);
+    // Uploaded: the file's pixels are in GL only; pixels given in memory stay.
+    EXPECT_FALSE(t->holdsPixels());
+    EXPECT_TRUE(inMemory->holdsPixels());
+    EXPECT_EQ(t->pixelsWide(), 8);
+    EXPECT_EQ(t->memoryBytes(), 8u * 8u * 4u);
+    // Asked for, they are read from the file again.
+    EXPECT_EQ(Rgba::of(t->image().pixelRGBA(7, 7)), kWhite);
+    EXPECT_TRUE(t->holdsPixels());
+
+    // After a lost context the file is read again for the new upload (and let go again).
+    ASSERT_TRUE(renderer().recreateGLObjects());
+    const Image again = renderNode(*both, 16, 8);
+    EXPECT_EQ(std::memcmp(first.data(), again.data(), first.byteSize()), 0);
+    EXPECT_FALSE(t->holdsPixels());
+
+    // A filtering change alone uploads nothing again.
+    t->setAliasTexParameters();
+    renderNode(*both, 16, 8);
+    EXPECT_FALSE(t->holdsPixels());
 }
 
 TEST_F(GLRendererTest, RawGLCallsInBetweenAreHarmlessAfterInvalidatingTheStateCache) {

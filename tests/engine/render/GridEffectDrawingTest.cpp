@@ -145,7 +145,7 @@ class GridEffectLooks : public GridEffectDrawing, public ::testing::WithParamInt
 
 TEST_P(GridEffectLooks, DrawTheNodeThroughTheEffectsMesh) {
     const Look& look = GetParam();
-    RefPtr<GridAction> effect = look.make();
+    RefPtr<GridAction> effect{look.make()};
     const Image image = frame(*effect, look.t);
     for (const LocalProbe& p : look.probes)
         EXPECT_EQ(local(image, p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
@@ -230,7 +230,7 @@ int differingPixels(const Image& a, const Image& b) {
 
 TEST_P(GridEffectDistortions, ChangeThePictureWhileRunningAndNotAfter) {
     const Image plain = draw();
-    RefPtr<GridAction> effect = GetParam().make();
+    RefPtr<GridAction> effect{GetParam().make()};
     const Image middle = frame(*effect, 0.25f);
     const int changed = differingPixels(plain, middle);
     EXPECT_GT(changed, 40);
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, GridEffectDistortions, ::testing::ValuesIn(kDi
                          });
 
 TEST_F(GridEffectDrawing, ShuffledTilesAtTheEndArePermutedWhole) {
-    RefPtr<GridAction> effect = ShuffleTiles::create(1.0f, GridSize{2, 2}, 3);
+    RefPtr<GridAction> effect(ShuffleTiles::create(1.0f, GridSize{2, 2}, 3));
     const Image image = frame(*effect, 1.0f);
     // Each quadrant shows one whole quadrant of the picture, each picture quadrant once, and
     // not all where they were.

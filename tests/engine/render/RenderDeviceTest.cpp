@@ -100,6 +100,8 @@ TEST_F(RenderDeviceTest, WithoutAnyDeviceRenderTexturesStillWorkTransparently) {
 class DirectorFrames : public RenderFixture {};
 
 TEST_F(DirectorFrames, AreDrawnOnAClearedScreenAndMeasured) {
+    // Each texture alone (on an atlas page, a and b would share one draw call).
+    renderer().setUsesAtlas(false);
     Scene* scene = Scene::create();
     LayerColor* backdrop = LayerColor::create(Color4B{0, 0, 255, 255});
     scene->addChild(backdrop);

@@ -79,6 +79,16 @@ inline void setPixel(Image& image, int x, int y, Rgba c) {
                            (std::uint32_t(c.b) << 8) | std::uint32_t(c.a));
 }
 
+// An upright quad of w x h points at (x, y) showing a whole texture (v down from its top row).
+inline Quad uprightQuad(float x, float y, float w, float h, Color4B color = {255, 255, 255, 255}) {
+    Quad q;
+    q.bl = QuadVertex{x, y, color, 0, 1};
+    q.br = QuadVertex{x + w, y, color, 1, 1};
+    q.tl = QuadVertex{x, y + h, color, 0, 0};
+    q.tr = QuadVertex{x + w, y + h, color, 1, 0};
+    return q;
+}
+
 class RenderFixture : public EngineFixture {
 protected:
     void SetUp() override {
@@ -94,6 +104,12 @@ protected:
         // The renderer follows this test's view (768 x 1024 exact fit), as in the game.
         device.attach(*director());
         m_renderer->setColorMask(true, true, true, true);
+        m_atlasBefore = m_renderer->usesAtlas();
+    }
+    void TearDown() override {
+        if (m_renderer)
+            m_renderer->setUsesAtlas(m_atlasBefore);
+        EngineFixture::TearDown();
     }
 
     GLRenderer& renderer() const { return *m_renderer; }
@@ -132,6 +148,7 @@ protected:
 
 private:
     GLRenderer* m_renderer = nullptr;
+    bool m_atlasBefore = true;
 };
 
 }  // namespace kiln::test

@@ -65,7 +65,7 @@ TEST_F(LayerTest, CoversTheWindowFromItsBottomLeftCorner) {
 }
 
 TEST_F(LayerTest, GetsTouchesOnlyWhileEnabledAndRunning) {
-    RefPtr<RecordingLayer> layer = RecordingLayer::create();
+    RefPtr<RecordingLayer> layer{RecordingLayer::create()};
     layer->setTouchEnabled(true);
     EXPECT_TRUE(layer->isTouchEnabled());
     touchDown(0, Vec2(10, 20));

@@ -156,7 +156,7 @@ TEST_F(MenuTouch, DefaultsToTheWindowCentre) {
 }
 
 TEST_F(MenuTouch, HitTestUsesEachItemsOwnSpace) {
-    RefPtr<Touch> touch = Touch::create(0);
+    RefPtr<Touch> touch{Touch::create(0)};
     auto at = [&](Vec2 gl) {
         touch->setTouchInfo(0, gl.x, kWinHeight - gl.y);
         return m_menu->itemForTouch(touch);
@@ -345,7 +345,7 @@ TEST_F(MenuTouch, RemovingTheSelectedItemWhileTrackingIsSafe) {
 
 TEST_F(MenuTouch, HandlersOutOfTurnWriteTheAssertionAndCarryOn) {
     LogCapture log;
-    RefPtr<Touch> touch = Touch::create(0);
+    RefPtr<Touch> touch{Touch::create(0)};
     touch->setTouchInfo(0, onA().x, kWinHeight - onA().y);
     m_menu->touchMoved(touch, nullptr);
     m_menu->touchEnded(touch, nullptr);
@@ -409,8 +409,8 @@ TEST_F(MenuItemTest, ShowsTheImageOfItsState) {
     Sprite* selected = box(20, 10);
     Sprite* disabled = box(20, 10);
     int calls = 0;
-    RefPtr<MenuItemSprite> item =
-        MenuItemSprite::create(normal, selected, disabled, [&](Ref*) { ++calls; });
+    RefPtr<MenuItemSprite> item(
+        MenuItemSprite::create(normal, selected, disabled, [&](Ref*) { ++calls; }));
     EXPECT_EQ(item->getContentSize(), Size(20, 10));
     EXPECT_EQ(item->getChildrenCount(), 3u);
     auto shown = [&] {
@@ -442,8 +442,8 @@ TEST_F(MenuItemTest, ShowsTheImageOfItsState) {
 }
 
 TEST_F(MenuItemTest, ReplacingTheNormalImageSwapsTheChildAndTheSize) {
-    RefPtr<MenuItemSprite> item = MenuItemSprite::create(box(20, 10), box(20, 10));
-    RefPtr<Node> old = item->getNormalImage();
+    RefPtr<MenuItemSprite> item{MenuItemSprite::create(box(20, 10), box(20, 10))};
+    RefPtr<Node> old{item->getNormalImage()};
     Sprite* bigger = box(40, 30);
     item->setNormalImage(bigger);
     EXPECT_EQ(item->getNormalImage(), bigger);

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "actions/Action.h"
-#include "actions/GridBase.h"
 #include "base/AutoreleasePool.h"
 #include "base/RefPtr.h"
 #include "director/Director.h"
 #include "engine/scene/SceneTestSupport.h"
+#include "render/GridBase.h"
 
 namespace kiln {
 namespace {
@@ -111,7 +111,7 @@ protected:
 // A 100 x 50 node placed at (200, 300).
 TEST_P(NodeTransform, BoundingBoxAndOriginInParentSpace) {
     const TransformCase& c = GetParam();
-    RefPtr<Node> node = Node::create();
+    RefPtr<Node> node{Node::create()};
     node->setContentSize(Size(100, 50));
     node->setPosition(200, 300);
     node->setAnchorPoint(c.anchor);
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(NodeTransforms, WorldTransformChainsParents) {
-    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> parent{Node::create()};
     parent->setPosition(100, 100);
     parent->setScale(2.0f);
     Node* child = Node::create();
@@ -184,7 +184,7 @@ TEST_F(NodeTransforms, WorldTransformChainsParents) {
 }
 
 TEST_F(NodeTransforms, NodeSpaceRoundTripUnderRotationScaleAndAnchor) {
-    RefPtr<Node> root = Node::create();
+    RefPtr<Node> root{Node::create()};
     root->setPosition(50, -20);
     root->setRotation(30);
     root->setScale(1.5f, 0.75f);
@@ -233,7 +233,7 @@ Node* named(const std::string& name) {
 }
 
 TEST_F(NodeHierarchy, ChildrenSortByZThenArrival) {
-    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> parent{Node::create()};
     parent->addChild(named("a"), 0);
     parent->addChild(named("b"), -1);
     parent->addChild(named("c"), 0);
@@ -252,7 +252,7 @@ TEST_F(NodeHierarchy, ChildrenSortByZThenArrival) {
 
 TEST_F(NodeHierarchy, VisitDrawsNegativeZThenSelfThenTheRest) {
     std::vector<std::string> journal;
-    RefPtr<JournalNode> root = JournalNode::create("root", &journal);
+    RefPtr<JournalNode> root{JournalNode::create("root", &journal)};
     root->addChild(JournalNode::create("above", &journal), 1);
     root->addChild(JournalNode::create("below", &journal), -1);
     root->addChild(JournalNode::create("level", &journal), 0);
@@ -269,8 +269,8 @@ TEST_F(NodeHierarchy, VisitDrawsNegativeZThenSelfThenTheRest) {
 
 TEST_F(NodeHierarchy, AddingAParentedNodeAssertsAndChangesNothing) {
     LogCapture log;
-    RefPtr<Node> first = Node::create();
-    RefPtr<Node> second = Node::create();
+    RefPtr<Node> first{Node::create()};
+    RefPtr<Node> second{Node::create()};
     Node* child = Node::create();
     first->addChild(child);
     const unsigned refs = child->referenceCount();
@@ -287,9 +287,9 @@ TEST_F(NodeHierarchy, AddingAParentedNodeAssertsAndChangesNothing) {
 }
 
 TEST_F(NodeHierarchy, RemovingANonChildDoesNothing) {
-    RefPtr<Node> parent = Node::create();
-    RefPtr<Node> other = Node::create();
-    RefPtr<Node> stranger = Node::create();
+    RefPtr<Node> parent{Node::create()};
+    RefPtr<Node> other{Node::create()};
+    RefPtr<Node> stranger{Node::create()};
     Node* child = Node::create();
     other->addChild(child);
     parent->removeChild(child);
@@ -302,9 +302,9 @@ TEST_F(NodeHierarchy, RemovingANonChildDoesNothing) {
 
 TEST_F(NodeHierarchy, RemoveCleansUpOnlyWhenAsked) {
     std::vector<std::string> journal;
-    RefPtr<Node> parent = Node::create();
-    RefPtr<JournalNode> kept = JournalNode::create("kept", &journal);
-    RefPtr<JournalNode> dropped = JournalNode::create("dropped", &journal);
+    RefPtr<Node> parent{Node::create()};
+    RefPtr<JournalNode> kept{JournalNode::create("kept", &journal)};
+    RefPtr<JournalNode> dropped{JournalNode::create("dropped", &journal)};
     kept->addChild(JournalNode::create("kept-child", &journal));
     parent->addChild(kept);
     parent->addChild(dropped);
@@ -325,7 +325,7 @@ TEST_F(NodeHierarchy, RemoveCleansUpOnlyWhenAsked) {
 }
 
 TEST_F(NodeHierarchy, TagsFindAndRemoveChildren) {
-    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> parent{Node::create()};
     Node* a = named("a");
     parent->addChild(a, 0, 7);
     parent->addChild(named("b"), 0, 8);
@@ -354,8 +354,8 @@ TEST_F(NodeHierarchy, ReleasingTheRootFreesTheWholeSubtree) {
 }
 
 TEST_F(NodeHierarchy, ARemovedChildHeldElsewhereSurvives) {
-    RefPtr<Node> parent = Node::create();
-    RefPtr<Node> child = Node::create();
+    RefPtr<Node> parent{Node::create()};
+    RefPtr<Node> child{Node::create()};
     parent->addChild(child);
     AutoreleasePool::instance().drain();
     parent.reset();
@@ -366,7 +366,7 @@ TEST_F(NodeHierarchy, ARemovedChildHeldElsewhereSurvives) {
 // ---- colour ----
 
 TEST_F(NodeColour, OpacityCascadesOnlyFromCascadingParents) {
-    RefPtr<Node> root = Node::create();
+    RefPtr<Node> root{Node::create()};
     Node* child = Node::create();
     Node* grandchild = Node::create();
     root->addChild(child);
@@ -402,7 +402,7 @@ TEST_F(NodeColour, OpacityCascadesOnlyFromCascadingParents) {
 }
 
 TEST_F(NodeColour, ColourCascadesPerChannel) {
-    RefPtr<Node> root = Node::create();
+    RefPtr<Node> root{Node::create()};
     root->setCascadeColorEnabled(true);
     Node* child = Node::create();
     root->addChild(child);
@@ -419,7 +419,7 @@ TEST_F(NodeColour, ColourCascadesPerChannel) {
 
 TEST_F(NodeLifecycle, EnterAndExitReachTheWholeTreeParentFirstOnEnterChildrenFirstOnExit) {
     std::vector<std::string> journal;
-    RefPtr<JournalNode> root = JournalNode::create("root", &journal);
+    RefPtr<JournalNode> root{JournalNode::create("root", &journal)};
     JournalNode* a = JournalNode::create("a", &journal);
     a->addChild(JournalNode::create("a1", &journal));
     root->addChild(a);
@@ -461,7 +461,7 @@ TEST_F(NodeLifecycle, EnterAndExitReachTheWholeTreeParentFirstOnEnterChildrenFir
 // ---- grid hook ----
 
 TEST_F(NodeGrid, AnActiveGridWrapsTheSubtreeDrawing) {
-    RefPtr<Node> root = Node::create();
+    RefPtr<Node> root{Node::create()};
     root->setName("root");
     Node* target = named("target");
     root->addChild(target);
@@ -521,7 +521,7 @@ private:
 using NodeScheduling = DirectorTest;
 
 TEST_F(NodeScheduling, TimersAndActionsWaitUntilTheNodeRuns) {
-    RefPtr<TickingNode> node = TickingNode::create();
+    RefPtr<TickingNode> node{TickingNode::create()};
     node->schedule(&TickingNode::tick);
     node->scheduleUpdate();
     auto* action = makeAutoreleased<CountingAction>();

@@ -218,7 +218,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"textureImageData", PlistValue::ofString("")}},
                    false,
                    "neither textureFileName"},
-        RejectCase{"HugePool", {{"maxParticles", PlistValue::ofReal(1e9)}}, true, "maxParticles"}),
+        RejectCase{"HugePool",
+                   {{"maxParticles", PlistValue::ofReal(1e9)}},
+                   true,
+                   "maxParticles 1e+09 is above the limit of 65536"},
+        // Beyond any integer type: the line shows the number as read.
+        RejectCase{"PoolBeyondInt64",
+                   {{"maxParticles", PlistValue::ofReal(1e30)}},
+                   true,
+                   "maxParticles 1e+30 is above"},
+        RejectCase{"InfinitePool",
+                   {{"maxParticles", PlistValue::ofReal(HUGE_VAL)}},
+                   true,
+                   "maxParticles inf is above"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(EmitterConfig, RejectsARootThatIsNotADict) {

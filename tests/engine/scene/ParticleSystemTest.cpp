@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ParticleSystemTest, EmitsOnlyWhileInARunningScene) {
-    RefPtr<ParticleSystem> system = load("steady.plist", steadyKeys());
+    RefPtr<ParticleSystem> system{load("steady.plist", steadyKeys())};
     ASSERT_NE(system, nullptr);
     Scene* scene = Scene::create();
     director()->runWithScene(scene);
@@ -248,8 +248,8 @@ TEST_F(ParticleSystemTest, EmitsOnlyWhileInARunningScene) {
 TEST_F(ParticleSystemTest, AutoRemoveTakesAFinishedSystemOutOfItsParent) {
     Scene* scene = Scene::create();
     director()->runWithScene(scene);
-    RefPtr<ParticleSystem> kept = load("steady.plist", steadyKeys());
-    RefPtr<ParticleSystem> removed = ParticleSystem::create("steady.plist");
+    RefPtr<ParticleSystem> kept{load("steady.plist", steadyKeys())};
+    RefPtr<ParticleSystem> removed{ParticleSystem::create("steady.plist")};
     ASSERT_NE(kept, nullptr);
     ASSERT_NE(removed, nullptr);
     removed->setAutoRemoveOnFinish(true);

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(SpriteTest, WholeTextureQuadIsCentredOnThePosition) {
     Texture2D* texture = makeTexture(64, 32, "t");
-    RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+    RefPtr<Sprite> sprite{Sprite::createWithTexture(texture)};
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->getContentSize(), Size(64, 32));
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
@@ -86,8 +86,7 @@ TEST_F(SpriteTest, WholeTextureQuadIsCentredOnThePosition) {
 }
 
 TEST_F(SpriteTest, TextureRectSelectsARegionAndFlipsSwapIt) {
-    RefPtr<Sprite> sprite =
-        Sprite::createWithTexture(makeTexture(64, 32, "t"), Rect(16, 8, 32, 16));
+    RefPtr<Sprite> sprite{Sprite::createWithTexture(makeTexture(64, 32, "t"), Rect(16, 8, 32, 16))};
     sprite->setAnchorPoint(Vec2(0, 0));
     EXPECT_EQ(sprite->getContentSize(), Size(32, 16));
 
@@ -112,7 +111,7 @@ TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffsetAndFlipsMirrorTheOffset) {
     Texture2D* texture = makeTexture(64, 64, "sheet");
     SpriteFrame* frame =
         SpriteFrame::create(texture, Rect(10, 20, 28, 26), false, Vec2(2, -2), Size(32, 32));
-    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(frame);
+    RefPtr<Sprite> sprite{Sprite::createWithSpriteFrame(frame)};
     ASSERT_TRUE(sprite);
     sprite->setAnchorPoint(Vec2(0, 0));
     EXPECT_EQ(sprite->getContentSize(), Size(32, 32));
@@ -138,7 +137,7 @@ TEST_F(SpriteTest, RotatedFrameMapsCornersToTheTurnedRegion) {
     Texture2D* texture = makeTexture(100, 100, "rot");
     SpriteFrame* frame =
         SpriteFrame::create(texture, Rect(10, 20, 30, 40), true, Vec2(), Size(30, 40));
-    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(frame);
+    RefPtr<Sprite> sprite{Sprite::createWithSpriteFrame(frame)};
     sprite->setAnchorPoint(Vec2(0, 0));
     EXPECT_TRUE(sprite->isTextureRectRotated());
 
@@ -152,8 +151,7 @@ TEST_F(SpriteTest, RotatedFrameMapsCornersToTheTurnedRegion) {
 }
 
 TEST_F(SpriteTest, SetTextureKeepsTheRectangle) {
-    RefPtr<Sprite> sprite =
-        Sprite::createWithTexture(makeTexture(64, 32, "a"), Rect(16, 8, 32, 16));
+    RefPtr<Sprite> sprite{Sprite::createWithTexture(makeTexture(64, 32, "a"), Rect(16, 8, 32, 16))};
     sprite->setAnchorPoint(Vec2(0, 0));
     Texture2D* bigger = makeTexture(128, 64, "b");
     sprite->setTexture(bigger);
@@ -164,7 +162,7 @@ TEST_F(SpriteTest, SetTextureKeepsTheRectangle) {
     expectUVs(q, {{0.125f, 0.375f}, {0.375f, 0.375f}, {0.125f, 0.125f}, {0.375f, 0.125f}});
 
     // An empty sprite takes the whole texture it is given.
-    RefPtr<Sprite> empty = Sprite::create();
+    RefPtr<Sprite> empty{Sprite::create()};
     RecordingRenderer renderer;
     empty->visit(renderer, AffineTransform::identity());
     EXPECT_TRUE(renderer.draws.empty());
@@ -173,7 +171,7 @@ TEST_F(SpriteTest, SetTextureKeepsTheRectangle) {
 }
 
 TEST_F(SpriteTest, ColourIsTheDisplayedColourAndOpacity) {
-    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> parent{Node::create()};
     parent->setCascadeOpacityEnabled(true);
     parent->setOpacity(128);
     Sprite* sprite = Sprite::createWithTexture(makeTexture(4, 4, "c"));
@@ -187,7 +185,7 @@ TEST_F(SpriteTest, ColourIsTheDisplayedColourAndOpacity) {
 }
 
 TEST_F(SpriteTest, WorldCornersFollowParentsRotationAndScale) {
-    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> parent{Node::create()};
     parent->setPosition(200, 200);
     parent->setRotation(90);
     parent->setScale(2.0f);
@@ -201,7 +199,7 @@ TEST_F(SpriteTest, WorldCornersFollowParentsRotationAndScale) {
 }
 
 TEST_F(SpriteTest, InvisibleSpritesAndSubtreesDrawNothing) {
-    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> parent{Node::create()};
     Sprite* sprite = Sprite::createWithTexture(makeTexture(4, 4, "v"));
     parent->addChild(sprite);
     sprite->setVisible(false);
@@ -215,7 +213,7 @@ TEST_F(SpriteTest, InvisibleSpritesAndSubtreesDrawNothing) {
 }
 
 TEST_F(SpriteTest, SpriteFrameSwitchesTextureAndRegion) {
-    RefPtr<Sprite> sprite = Sprite::createWithTexture(makeTexture(8, 8, "first"));
+    RefPtr<Sprite> sprite{Sprite::createWithTexture(makeTexture(8, 8, "first"))};
     Texture2D* sheet = makeTexture(64, 64, "sheet");
     SpriteFrame* frame = SpriteFrame::create(sheet, Rect(32, 0, 16, 16));
     EXPECT_FALSE(sprite->isFrameDisplayed(frame));

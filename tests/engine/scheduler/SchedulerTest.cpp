@@ -78,8 +78,8 @@ protected:
     };
 
     Scheduler scheduler;
-    RefPtr<Node> target = Node::create();
-    RefPtr<Node> other = Node::create();
+    RefPtr<Node> target{Node::create()};
+    RefPtr<Node> other{Node::create()};
     std::vector<Call> calls;
     int frame = 0;
 };
@@ -261,8 +261,8 @@ TEST_F(SchedulerTest, ALastCallMayScheduleItsKeyAgain) {
 
 TEST_F(SchedulerTest, UpdatesRunByPriorityBeforeTimers) {
     std::vector<std::string> order;
-    RefPtr<Node> third = Node::create();
-    RefPtr<Node> fourth = Node::create();
+    RefPtr<Node> third{Node::create()};
+    RefPtr<Node> fourth{Node::create()};
     scheduler.schedule(
         ScheduleKey::named("timer"), target, [&](float) { order.push_back("timer"); }, 0,
         kRepeatForever, 0, false);

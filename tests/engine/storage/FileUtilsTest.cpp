@@ -177,6 +177,9 @@ private:
 };
 
 TEST_F(FileUtilsTest, FailedWriteKeepsTheOldFileAndLogsOneLine) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "emscripten's file systems have no file size limit to make a write fail";
+#endif
     const std::string path = writable("keep.txt");
     writeText(path, "old contents");
     const std::string big(64 * 1024, 'n');

@@ -277,6 +277,24 @@ std::size_t chunkOffset(const std::vector<std::uint8_t>& file, const char* type)
     return 0;
 }
 
+// The good file with its header (CRC recomputed, so libpng accepts it) claiming another size;
+// the pixel data stays that of the small image.
+std::vector<std::uint8_t> withForgedSize(std::uint32_t width, std::uint32_t height) {
+    auto file = goodPng();
+    const std::size_t ihdr = chunkOffset(file, "IHDR");
+    for (int k = 0; k < 4; ++k) {
+        const auto shift = static_cast<unsigned>(24 - 8 * k);
+        file[ihdr + 8 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(width >> shift);
+        file[ihdr + 12 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(height >> shift);
+    }
+    const uLong crc = crc32(0, &file[ihdr + 4], 17);
+    for (int k = 0; k < 4; ++k) {
+        file[ihdr + 21 + static_cast<std::size_t>(k)] =
+            static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+    }
+    return file;
+}
+
 struct CorruptCase {
     const char* name;
     std::function<std::vector<std::uint8_t>()> bytes;
@@ -315,22 +333,9 @@ const CorruptCase kCorruptCases[] = {
          file[chunkOffset(file, "IHDR") + 9] ^= 0x01;
          return file;
      }},
-    {"ForgedHugeSize",
-     [] {
-         // A valid header (CRC recomputed) claiming 100000 x 100000 pixels: refused before
-         // anything that size is allocated.
-         auto file = goodPng();
-         const std::size_t ihdr = chunkOffset(file, "IHDR");
-         const std::uint8_t huge[4] = {0x00, 0x01, 0x86, 0xA0};
-         std::memcpy(&file[ihdr + 8], huge, 4);
-         std::memcpy(&file[ihdr + 12], huge, 4);
-         const uLong crc = crc32(0, &file[ihdr + 4], 17);
-         for (int k = 0; k < 4; ++k) {
-             file[ihdr + 21 + static_cast<std::size_t>(k)] =
-                 static_cast<std::uint8_t>(crc >> (24 - 8 * k));
-         }
-         return file;
-     }},
+    // A valid header claiming 100000 x 100000 pixels: refused before anything that size is
+    // allocated.
+    {"ForgedHugeSize", [] { return withForgedSize(100000, 100000); }},
 };
 
 class ImageRejects : public ::testing::TestWithParam<CorruptCase> {};
@@ -349,6 +354,65 @@ TEST_P(ImageRejects, WithOneLogLineNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Corrupt, ImageRejects, ::testing::ValuesIn(kCorruptCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Sizes are checked from the header, before libpng allocates anything: a side above the
+// largest texture, or more decoded bytes than the budget, gives one line with the file and
+// its size. Within both limits the file goes on to the decoder (which then finds the
+// forged data too short).
+struct SizeLimitCase {
+    const char* name;
+    int maxSide;
+    std::uint32_t width, height;
+    const char* logPart;  // null: not refused for its size
+};
+
+const SizeLimitCase kSizeLimitCases[] = {
+    {"SideAboveTheDefault", 0, 4097, 16,
+     "4097 x 16 pixels, a side above the largest texture of 4096 pixels"},
+    {"TallSideAboveTheDefault", 0, 1, 4097, "1 x 4097 pixels, a side above"},
+    {"SideAboveTheDevice", 2048, 2049, 2,
+     "2049 x 2 pixels, a side above the largest texture "
+     "of 2048 pixels"},
+    {"AllowedByALargerDevice", 16384, 4097, 16, nullptr},
+    {"BeyondTheMemoryBudget", 16384, 8192, 8192,
+     "8192 x 8192 pixels, 256 MB decoded, above the budget of 64 MB"},
+    {"JustAboveTheBudget", 16384, 4097, 4096, "4097 x 4096 pixels, 65 MB decoded"},
+    {"AtTheLimits", 0, 4096, 1, nullptr},
+};
+
+class ImageSizeLimits : public ::testing::TestWithParam<SizeLimitCase> {
+protected:
+    void TearDown() override { Image::setMaxSide(0); }
+};
+
+TEST_P(ImageSizeLimits, AreCheckedFromTheHeader) {
+    const SizeLimitCase& c = GetParam();
+    Image::setMaxSide(c.maxSide);
+    const auto file = withForgedSize(c.width, c.height);
+    Image image;
+    LogCapture log;
+    EXPECT_FALSE(image.loadPngData(file.data(), file.size(), "forged/header.png"));
+    EXPECT_TRUE(image.empty());
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_NE(log.last().find("Cannot load image forged/header.png: "), std::string::npos)
+        << log.last();
+    if (c.logPart)
+        EXPECT_NE(log.last().find(c.logPart), std::string::npos) << log.last();
+    else
+        EXPECT_EQ(log.last().find("pixels"), std::string::npos) << log.last();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ImageSizeLimits, ::testing::ValuesIn(kSizeLimitCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Image, TheSideLimitDefaultsTo4096) {
+    Image::setMaxSide(0);
+    EXPECT_EQ(Image::maxSide(), 4096);
+    Image::setMaxSide(8192);
+    EXPECT_EQ(Image::maxSide(), 8192);
+    Image::setMaxSide(-1);
+    EXPECT_EQ(Image::maxSide(), Image::kDefaultMaxSide);
+}
 
 TEST(Image, GoodFileDecodesSoTheCorruptCasesAreMeaningful) {
     const auto file = goodPng();

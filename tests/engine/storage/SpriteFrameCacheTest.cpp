@@ -195,7 +195,7 @@ TEST_F(SpriteFrameCacheTest, RemovesByNameAllAndUnusedCountingAliases) {
               "<key>format</key><integer>3</integer>" + str("textureFileName", "atlas.png")));
     ASSERT_TRUE(cache().addSpriteFramesWithFile("sheets/three.plist"));
     ASSERT_EQ(cache().frameCount(), 4u);
-    RefPtr<SpriteFrame> held = frameNamed("d.png");
+    RefPtr<SpriteFrame> held{frameNamed("d.png")};
     AutoreleasePool::instance().drain();
     cache().removeSpriteFrameByName("g.png");
     EXPECT_EQ(frameNamed("g.png"), nullptr);

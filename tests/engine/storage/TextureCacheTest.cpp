@@ -82,7 +82,7 @@ TEST_F(TextureCacheTest, AddsImagesUnderAKeyAndKeepsTheFirst) {
 
 TEST_F(TextureCacheTest, RemoveAllKeepsTexturesThatAreStillHeld) {
     const std::size_t before = Ref::liveCount();
-    RefPtr<Texture2D> shown = cache().addImage("red.png");
+    RefPtr<Texture2D> shown{cache().addImage("red.png")};
     cache().addImage("ui/blue.png");
     AutoreleasePool::instance().drain();
     ASSERT_EQ(Ref::liveCount(), before + 2);
@@ -103,7 +103,7 @@ TEST_F(TextureCacheTest, RemoveAllKeepsTexturesThatAreStillHeld) {
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedDropsOnlyTexturesNobodyElseHolds) {
-    RefPtr<Texture2D> held = cache().addImage("red.png");
+    RefPtr<Texture2D> held{cache().addImage("red.png")};
     cache().addImage("ui/blue.png");
     cache().addImage(solid(1, 1, 0u), "key");
     // Until the frame ends the autorelease pool still holds the new textures.
@@ -122,7 +122,7 @@ TEST_F(TextureCacheTest, RemovesByKeyAndByTexture) {
     Texture2D* red = cache().addImage("red.png");
     cache().addImage("ui/blue.png");
     cache().addImage(solid(1, 1, 0u), "other");
-    RefPtr<Texture2D> keep = red;
+    RefPtr<Texture2D> keep{red};
     AutoreleasePool::instance().drain();
     cache().removeTextureForKey("ui/blue.png");
     cache().removeTextureForKey("never-there");
@@ -136,7 +136,7 @@ TEST_F(TextureCacheTest, RemovesByKeyAndByTexture) {
 }
 
 TEST_F(TextureCacheTest, DumpLogsEachTextureAndATotal) {
-    RefPtr<Texture2D> held = cache().addImage("ui/blue.png");
+    RefPtr<Texture2D> held{cache().addImage("ui/blue.png")};
     cache().addImage("red.png");
     AutoreleasePool::instance().drain();
     LogCapture log;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@ namespace kiln {
 namespace {
 
 using storagetest::LogCapture;
+using storagetest::writeText;
 
 class UserDefaultTest : public storagetest::StorageFixture {
 protected:
@@ -175,6 +177,47 @@ TEST_F(UserDefaultTest, FlushWritesAtomicallyAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(store().flush());
     EXPECT_EQ(m_writable.entries(), std::vector<std::string>{UserDefault::kFileName});
     EXPECT_EQ(reload().getIntegerForKey("a"), 2);
+}
+
+// A write killed between creating its temporary file and the rename leaves the temporary
+// behind; opening the store clears those of the settings file and nothing else.
+TEST_F(UserDefaultTest, OpeningTheStoreRemovesOnlyItsOwnStaleTemporaryFiles) {
+    writeText(settingsFile(),
+              "<plist version=\"1.0\"><dict><key>kept</key><integer>7</integer></dict></plist>");
+    const std::vector<std::string> stale = {"UserDefault.xml.tmp-AbC123",
+                                            "UserDefault.xml.tmp-x9Y8z7"};
+    const std::vector<std::string> others = {
+        "Image_Save.png.tmp-AbC123",    // another file's temporary
+        "UserDefault.xml.tmp-AbC12",    // not the pattern: five characters
+        "UserDefault.xml.tmp-AbC1234",  // seven
+        "UserDefault.xml.tmp-AbC.23",   // not a letter or digit
+        "UserDefault.xml.bak",         "Save_Temp.png",
+    };
+    for (const std::string& name : stale)
+        writeText(writable(name), "<plist");
+    for (const std::string& name : others)
+        writeText(writable(name), "other");
+    std::filesystem::create_directories(writable("UserDefault.xml.tmp-Folder"));
+    writeText(writable("sub/UserDefault.xml.tmp-ABCDEF"), "elsewhere");
+
+    LogCapture log;
+    EXPECT_EQ(store().getIntegerForKey("kept"), 7);
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_NE(log.last().find("Removed 2 stale temporary files of " + settingsFile()),
+              std::string::npos)
+        << log.last();
+    std::vector<std::string> expected = others;
+    expected.push_back(UserDefault::kFileName);
+    expected.push_back("UserDefault.xml.tmp-Folder");
+    expected.push_back("sub");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(m_writable.entries(), expected);
+    EXPECT_TRUE(std::filesystem::exists(writable("sub/UserDefault.xml.tmp-ABCDEF")));
+
+    // Nothing stale the second time: no log line.
+    log.clear();
+    reload();
+    EXPECT_EQ(log.count(), 0u);
 }
 
 TEST_F(UserDefaultTest, UnflushedValuesAreWrittenWhenTheStoreIsDestroyed) {

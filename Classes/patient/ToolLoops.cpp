@@ -1,0 +1,65 @@
+#include "ToolLoops.h"
+
+#include "audio/AudioEngine.h"
+
+namespace {
+
+kiln::AudioEngine* audio() {
+    return kiln::AudioEngine::getInstance();
+}
+
+}  // namespace
+
+void ToolLoops::playPending() {
+    for (PatientLoopSound& loop : sounds) {
+        if (loop.soundPending) {
+            loop.id = audio()->playEffect(loop.file, true);
+            loop.soundPending = false;
+            loop.playing = true;
+        }
+    }
+}
+
+void ToolLoops::settle(std::size_t index, bool worked) {
+    if (index >= sounds.size())
+        return;
+    PatientLoopSound& loop = sounds[index];
+    if (loop.soundPending) {
+        // Started on the first move that works a target; until then there is nothing to pause.
+        if (worked)
+            playPending();
+        return;
+    }
+    if (loop.id == 0 || worked == loop.playing)
+        return;
+    if (worked)
+        audio()->resumeEffect(loop.id);
+    else
+        audio()->pauseEffect(loop.id);
+    loop.playing = worked;
+}
+
+unsigned ToolLoops::playOwn(const std::string& file) {
+    const unsigned id = audio()->playEffect(file, true);
+    m_ownIds.push_back(id);
+    return id;
+}
+
+void ToolLoops::stopAll() {
+    audio()->stopAllEffects();
+    m_ownIds.clear();
+}
+
+void ToolLoops::endAll() {
+    for (unsigned id : m_ownIds) {
+        if (id != 0)
+            audio()->stopEffect(id);
+    }
+    m_ownIds.clear();
+    for (PatientLoopSound& loop : sounds) {
+        if (loop.id != 0)
+            audio()->stopEffect(loop.id);
+        loop.id = 0;
+        loop.playing = false;
+    }
+}

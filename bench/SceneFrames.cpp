@@ -1,0 +1,219 @@
+// Frame cost of the real game, scene by scene: the demo played for one patient (every task of
+// every scene, as a child would) on headless GL, every frame drawn and finished, once at
+// 768 x 1024 and once at 1080 x 1920, each in a process of its own (the engine is
+// process-wide). Frames are sorted by the running scene and its state:
+// - "rest": no finger down;
+// - "tool": a finger down, in the treatment scenes a tool in use with its particles;
+// - "board": the tongue treatment's plaster board open (from its shot until the design is
+//   applied), painting on it included.
+// One benchmark per scene, state and size: BM_Scene/<scene>/<state>/<size>, with counters
+// median_ms, p95_ms (frame wall time, finished), draw_calls, texture_binds, shaded_screens (medians
+// per frame), peak_rss_mb (of the whole run at that size) and the largest frame's draw_calls_most
+// and shaded_screens_most. The time column says nothing (the frames are measured in the child
+// process, before the benchmarks report). Set LP_NUM_THREADS=2 for the fill rate of a low-end
+// phone.
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>  // mkdtemp
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "DemoScript.h"
+#include "GameHost.h"
+#include "Script.h"
+#include "ScriptRunner.h"
+#include "render/RenderDevice.h"
+#include "render/Renderer.h"
+
+namespace {
+
+using tuvrina::player::GameHost;
+using tuvrina::player::ScriptCommand;
+using tuvrina::player::ScriptRunner;
+
+struct Size {
+    int width, height;
+    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// The shots between which the plaster board is open.
+constexpr const char* kBoardOpens = "31-treatment-board.png";
+constexpr const char* kBoardCloses = "33-treatment-plaster.png";
+
+struct Frame {
+    double ms = 0;
+    unsigned drawCalls = 0, binds = 0;
+    double shadedScreens = 0;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+// Plays the demo at `size` and writes one line per scene and state to `out`:
+// "<scene> <state> <frames> <median ms> <p95 ms> <draw calls> <binds> <shaded> <peak MB>
+// <most draw calls> <most shaded>".
+int playAndReport(const Size& size, std::FILE* out) {
+    tuvrina::player::Script script;
+    tuvrina::player::ScriptError error;
+    if (!tuvrina::player::parseScript(tuvrina::player::demoScript(1), script, error)) {
+        std::fprintf(stderr, "bench_SceneFrames: the demo does not parse: %s\n",
+                     error.message.c_str());
+        return 1;
+    }
+    std::string folder = (std::filesystem::temp_directory_path() / "kiln-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return 1;
+    const tuvrina::player::Trace trace;
+    GameHost::Options options;
+    options.width = size.width;
+    options.height = size.height;
+    options.resourceRoot = TUVRINA_BENCH_PACK;
+    options.writableFolder = folder;
+    GameHost host(std::move(options), trace);
+    if (!host.start(kiln::RenderDevice::createHeadless(size.width, size.height)) ||
+        !host.device().hasGL()) {
+        std::fprintf(stderr, "bench_SceneFrames: no headless GL or the game did not launch\n");
+        return 1;
+    }
+    bool fingerDown = false, boardOpen = false;
+    std::map<std::pair<std::string, std::string>, std::vector<Frame>> frames;
+    host.setAfterFrame([&] {
+        const kiln::FrameStats stats = host.device().renderer().lastFrameStats();
+        const std::string scene = host.runningSceneClass();
+        const std::string kind = boardOpen ? "board" : fingerDown ? "tool" : "rest";
+        frames[{scene, kind}].push_back(Frame{host.lastFrameMilliseconds(), stats.drawCalls,
+                                              stats.textureBinds, stats.shadedScreens()});
+    });
+    ScriptRunner runner(
+        host, folder, [](const std::string&) {}, [](const std::string&) {});
+    for (const ScriptCommand& command : script.commands) {
+        if (command.kind == ScriptCommand::Kind::Shot) {
+            // Shots are not written; they only mark where the board opens and closes.
+            if (command.text == kBoardOpens)
+                boardOpen = true;
+            else if (command.text == kBoardCloses)
+                boardOpen = false;
+            continue;
+        }
+        if (command.kind == ScriptCommand::Kind::Down)
+            fingerDown = true;
+        if (runner.runCommand(command, "demo") != ScriptRunner::kOk) {
+            std::fprintf(stderr, "bench_SceneFrames: the demo failed at line %d\n", command.line);
+            return 1;
+        }
+        if (command.kind == ScriptCommand::Kind::Up)
+            fingerDown = false;
+    }
+    host.setAfterFrame(nullptr);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    for (const auto& [key, list] : frames) {
+        std::vector<double> ms, calls, binds, shaded;
+        for (const Frame& f : list) {
+            ms.push_back(f.ms);
+            calls.push_back(f.drawCalls);
+            binds.push_back(f.binds);
+            shaded.push_back(f.shadedScreens);
+        }
+        std::fprintf(out, "%s %s %zu %.3f %.3f %.0f %.0f %.3f %.1f %.0f %.3f\n", key.first.c_str(),
+                     key.second.c_str(), list.size(), percentile(ms, 0.5), percentile(ms, 0.95),
+                     percentile(calls, 0.5), percentile(binds, 0.5), percentile(shaded, 0.5),
+                     peakMb, percentile(calls, 1.0), percentile(shaded, 1.0));
+    }
+    std::fflush(out);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}
+
+struct Result {
+    std::string scene, state, size;
+    std::size_t frames = 0;
+    double medianMs = 0, p95Ms = 0, drawCalls = 0, binds = 0, shaded = 0, peakMb = 0;
+    double mostDrawCalls = 0, mostShaded = 0;
+};
+
+// Runs playAndReport in a child process and reads its lines.
+std::vector<Result> measure(const Size& size) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::FILE* out = fdopen(pipeEnds[1], "w");
+        _exit(out ? playAndReport(size, out) : 1);
+    }
+    close(pipeEnds[1]);
+    std::vector<Result> results;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    std::istringstream lines(text);
+    Result r;
+    r.size = size.name();
+    while (lines >> r.scene >> r.state >> r.frames >> r.medianMs >> r.p95Ms >> r.drawCalls >>
+           r.binds >> r.shaded >> r.peakMb >> r.mostDrawCalls >> r.mostShaded)
+        results.push_back(r);
+    return results;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (const Size& size : {Size{768, 1024}, Size{1080, 1920}}) {
+        const std::vector<Result> results = measure(size);
+        if (results.empty()) {
+            std::fprintf(stderr, "bench_SceneFrames: no figures at %s\n", size.name().c_str());
+            return 1;
+        }
+        for (const Result& r : results) {
+            benchmark::RegisterBenchmark(
+                ("BM_Scene/" + r.scene + "/" + r.state + "/" + r.size).c_str(),
+                [r](benchmark::State& state) {
+                    // The figures were measured in the child; the loop only reports them.
+                    for (auto _ : state)
+                        benchmark::DoNotOptimize(r.medianMs);
+                    state.counters["frames"] = static_cast<double>(r.frames);
+                    state.counters["median_ms"] = r.medianMs;
+                    state.counters["p95_ms"] = r.p95Ms;
+                    state.counters["draw_calls"] = r.drawCalls;
+                    state.counters["texture_binds"] = r.binds;
+                    state.counters["shaded_screens"] = r.shaded;
+                    state.counters["peak_rss_mb"] = r.peakMb;
+                    // The largest frame of the scene and state.
+                    state.counters["draw_calls_most"] = r.mostDrawCalls;
+                    state.counters["shaded_screens_most"] = r.mostShaded;
+                });
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,179 @@
+// What every treatment scene shares, written once and run for each of them: the cry, flinch
+// and relax of a double tap, the Back key and the level button to the character selection,
+// and, in the scenes with a tray, the bag that opens by itself, a pick that takes the controls
+// away, and Next along the game's flow. The scenes' own tests check the rest.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QELButtonImage.h"
+#include "QELImage.h"
+#include "QELMoveMenu.h"
+#include "Teeth_View.h"
+#include "Tongue_Cleaner_View.h"
+#include "Tongue_Treatment.h"
+#include "Tongue_View.h"
+#include "ToungeDoctorPhase6.h"
+#include "support/SceneFixture.h"
+
+namespace patient_test {
+namespace {
+
+using kiln::Vec2;
+
+// What a test needs to know of a scene, beyond what its parts show.
+template <class Layer>
+struct SceneFacts;
+template <>
+struct SceneFacts<Teeth_View> {
+    static constexpr const char* kName = "Teeth_View";
+    static constexpr const char* kNext = "Tongue_View";
+};
+template <>
+struct SceneFacts<Tongue_View> {
+    static constexpr const char* kName = "Tongue_View";
+    static constexpr const char* kNext = "Tongue_Cleaner_View";
+};
+template <>
+struct SceneFacts<Tongue_Cleaner_View> {
+    static constexpr const char* kName = "Tongue_Cleaner_View";
+    static constexpr const char* kNext = "Tongue_Treatment";
+};
+template <>
+struct SceneFacts<Tongue_Treatment> {
+    static constexpr const char* kName = "Tongue_Treatment";
+    static constexpr const char* kNext = "ToungeDoctorPhase5";
+};
+
+constexpr Vec2 kLevel{70, 850};
+constexpr Vec2 kNext{696, 390};
+// A point on the patient's forehead, away from every button and tool.
+constexpr Vec2 kForehead{384, 760};
+constexpr float kTrayX[5] = {225, 345, 465, 584, 705};
+
+template <class Layer>
+class EveryPatientSceneTest : public kiln::test::SceneTest<Layer> {
+protected:
+    EveryPatientSceneTest() : kiln::test::SceneTest<Layer>("bg.png", 7) {}
+
+    // Two taps on the forehead, 3 frames apart; the gesture layer reports the double tap
+    // 0.25 s after the first one ended.
+    void doubleTap() {
+        this->touch.tap(kForehead);
+        this->stepFrames(3);
+        this->touch.tap(kForehead);
+        this->stepFrames(12);
+    }
+
+    // The cry, both eyes shut at once and, half a second later, open again at rest.
+    void checkDoubleTap(int character, const char* cry) {
+        auto* scene = this->startWithTray(character);
+        ASSERT_NE(scene, nullptr);
+        const PatientRig& rig = scene->rig;
+        doubleTap();
+        EXPECT_EQ(this->timesPlayed(cry), 1);
+        for (const QELImage* part : {rig.pupilL, rig.pupilR, rig.eyelidL, rig.eyelidR})
+            EXPECT_FALSE(part->isVisible());
+        EXPECT_AT(rig.eyeClosedR, 472.0f, 589.0f);
+        EXPECT_AT(rig.eyeClosedL, 284.0f, 589.0f);
+
+        this->step(0.5f);
+        for (const QELImage* part : {rig.pupilL, rig.pupilR, rig.eyelidL, rig.eyelidR})
+            EXPECT_TRUE(part->isVisible());
+        EXPECT_AT(rig.eyeClosedR, 430000.0f, 647000.0f);
+        EXPECT_AT(rig.eyeClosedL, 430000.0f, 647000.0f);
+        EXPECT_TRUE(this->shows(rig.eyelidR, rig.patientImage("Char%d_EyeAnim1.png")));
+    }
+};
+
+using AllScenes = ::testing::Types<Teeth_View, Tongue_View, Tongue_Cleaner_View, Tongue_Treatment,
+                                   ToungeDoctorPhase6>;
+TYPED_TEST_SUITE(EveryPatientSceneTest, AllScenes);
+
+TYPED_TEST(EveryPatientSceneTest, DoubleTapOnABoyCriesAndRelaxes) {
+    this->checkDoubleTap(1, "oye.m4a");
+}
+
+TYPED_TEST(EveryPatientSceneTest, DoubleTapOnAGirlCriesAndRelaxes) {
+    this->checkDoubleTap(3, "oye_girl.m4a");
+}
+
+TYPED_TEST(EveryPatientSceneTest, BackKeyLeadsToTheCharacterSelection) {
+    this->startWithTray();
+    this->touch.back();
+    this->stepFrames(1);
+    EXPECT_EQ(this->runningName(), "Level_Screen");
+}
+
+TYPED_TEST(EveryPatientSceneTest, LevelButtonLeadsToTheCharacterSelection) {
+    TypeParam* scene = this->startWithTray();
+    ASSERT_TRUE(scene->navigation.levelButton->isVisible());
+    this->touch.tap(kLevel);
+    EXPECT_EQ(this->timesPlayed("btnpress.mp3"), 1);
+    this->stepFrames(1);
+    EXPECT_EQ(this->runningName(), "Level_Screen");
+}
+
+// The scenes with the tool tray.
+template <class Layer>
+class EveryTrayScene : public EveryPatientSceneTest<Layer> {};
+
+using TrayScenes = ::testing::Types<Teeth_View, Tongue_View, Tongue_Cleaner_View, Tongue_Treatment>;
+TYPED_TEST_SUITE(EveryTrayScene, TrayScenes);
+
+TYPED_TEST(EveryTrayScene, BagOpensByItselfAndEveryToolLandsInItsSlot) {
+    TypeParam* scene = this->start();
+    const ToolTray& tray = scene->tray;
+    ASSERT_GE(tray.toolMenus.size(), 4u);
+    for (const QELMoveMenu* menu : tray.toolMenus)
+        EXPECT_FALSE(menu->isVisible()) << "in the closed bag";
+    this->stepFrames(29);
+    EXPECT_EQ(this->timesPlayed("On bag.mp3"), 0);
+    this->stepFrames(1);
+    EXPECT_EQ(this->timesPlayed("On bag.mp3"), 1) << "the bag opens at 0.5 s";
+    this->step(1.0f);
+    for (std::size_t i = 0; i < tray.toolMenus.size(); ++i) {
+        EXPECT_TRUE(tray.toolMenus[i]->isVisible());
+        EXPECT_AT(tray.toolMenus[i], kTrayX[i], 91.0f);
+    }
+    // The lid shows closed again.
+    EXPECT_AT(tray.bagMenu, 83.0f, 91.0f);
+    EXPECT_AT(tray.bagOpenMenu, 1000000.0f, 620000.0f);
+}
+
+TYPED_TEST(EveryTrayScene, PickingAToolTakesTheControlsAwayButNotTheBackKey) {
+    TypeParam* scene = this->startWithTray();
+    ASSERT_TRUE(this->controlsOffered());
+    this->touch.down(Vec2(kTrayX[0], 91));
+    EXPECT_EQ(this->timesPlayed("Click.mp3"), 1);
+    EXPECT_FALSE(scene->navigation.nextButton->isVisible());
+    EXPECT_FALSE(scene->navigation.levelButton->isVisible());
+    EXPECT_FALSE(this->controlsOffered());
+    EXPECT_TRUE(this->buttonShows(scene->tray.tools[0].button, "blank_button.png"))
+        << "the slot shows empty while the tool is out";
+    this->touch.up(Vec2(kTrayX[0], 91));
+
+    // Next and the level button ignore taps meanwhile.
+    this->touch.tap(kNext);
+    this->touch.tap(kLevel);
+    this->stepFrames(1);
+    EXPECT_EQ(this->runningName(), SceneFacts<TypeParam>::kName);
+    this->touch.back();
+    this->stepFrames(1);
+    EXPECT_EQ(this->runningName(), "Level_Screen");
+}
+
+TYPED_TEST(EveryTrayScene, NextStopsTheEffectsAndLeadsOnInTheGamesFlow) {
+    this->startWithTray();
+    const int pressesBefore = this->timesPlayed("btnpress.mp3");
+    const int stopsBefore = this->timesCalled("stopAllEffects");
+    this->touch.tap(kNext);
+    EXPECT_GT(this->timesPlayed("btnpress.mp3"), pressesBefore);
+    EXPECT_GT(this->timesCalled("stopAllEffects"), stopsBefore);
+    this->stepFrames(1);
+    EXPECT_EQ(this->runningName(), SceneFacts<TypeParam>::kNext);
+}
+
+}  // namespace
+}  // namespace patient_test

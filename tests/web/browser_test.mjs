@@ -1,0 +1,410 @@
+// The site played in Debian's chromium (headless, WebGL through SwiftShader) with real touch
+// events: splash, title, character selection, teeth scene (one touch with two fingers), the
+// trace's scene events, a screenshot that shows the scene, every sound of the pack decoded
+// by Web Audio, a setting kept across a reload, a forced WebGL context loss survived, and a
+// second visit with the server stopped (offline, from the service worker's cache).
+//   node browser_test.mjs SITE_DIR SERVE_SCRIPT NODE_MODULES_DIR
+// Prints one JSON line of measurements (first frame, frames per second per scene) at the end.
+import {spawn} from 'node:child_process';
+import {join} from 'node:path';
+import {pathToFileURL} from 'node:url';
+
+const [site, serveScript, nodeDir] = process.argv.slice(2);
+const {chromium} = await import(
+    pathToFileURL(join(nodeDir, 'node_modules/playwright-core/index.mjs')).href);
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+}
+
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, [serveScript, site, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+    server.stdout.on('data', (data) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(data));
+      if (m) resolve({server, url: m[0]});
+    });
+    server.on('exit', (code) => reject(new Error(`server exited ${code}`)));
+  });
+}
+
+const {server, url} = await serve();
+// The server goes with this process, however it ends.
+process.on('exit', () => server.kill());
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox',
+         '--autoplay-policy=no-user-gesture-required'],
+});
+const context = await browser.newContext({viewport: {width: 450, height: 700}, deviceScaleFactor: 2,
+                                          hasTouch: true, isMobile: false});
+const page = await context.newPage();
+page.on('pageerror', (e) => { console.log('page error: ' + e); failures++; });
+page.on('console', (m) => {
+  const text = m.text();
+  if (m.type() === 'error' || (!text.startsWith('{') && /error|abort/i.test(text)))
+    console.log('console: ' + text);
+});
+const cdp = await context.newCDPSession(page);
+
+const scenes = () => page.evaluate(() => (window.tuvrinaTrace || [])
+    .filter((e) => e.ev === 'scene').map((e) => e.name));
+async function waitScene(name, timeout = 15000) {
+  try {
+    await page.waitForFunction((n) => (window.tuvrinaTrace || []).some(
+        (e) => e.ev === 'scene' && e.name === n), name, {timeout});
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+// The canvas's box in CSS pixels; design points (768 x 1024, origin bottom-left) to page points.
+async function box() {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {x: r.left, y: r.top, w: r.width, h: r.height};
+  });
+}
+async function point(x, y) {
+  const b = await box();
+  return {x: b.x + x / 768 * b.w, y: b.y + (1 - y / 1024) * b.h};
+}
+async function touch(type, points) {
+  await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+}
+async function tap(x, y) {
+  const p = await point(x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+// Frames shown per second over `ms`, counted by the page's animation frames.
+async function frameRate(ms) {
+  return page.evaluate((duration) => new Promise((resolve) => {
+    let frames = 0;
+    const start = performance.now();
+    const step = (now) => {
+      frames++;
+      if (now - start < duration) requestAnimationFrame(step);
+      else resolve(Math.round(10 * (frames - 1) * 1000 / (now - start)) / 10);
+    };
+    requestAnimationFrame(step);
+  }), ms);
+}
+// Share of the canvas's pixels in the screenshot that are not the bars' black, and the
+// number of distinct colours (a drawn scene has many).
+async function pictureStats() {
+  const b = await box();
+  const png = await page.screenshot({clip: {x: b.x, y: b.y, width: b.w, height: b.h}});
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const pixels = g.getImageData(0, 0, image.width, image.height).data;
+    const colours = new Set();
+    let lit = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) lit++;
+      colours.add((pixels[i] >> 3) << 10 | (pixels[i + 1] >> 3) << 5 | (pixels[i + 2] >> 3));
+    }
+    // An 8 x 8 grid of mean brightness, to tell pictures apart.
+    const grid = new Array(64).fill(0);
+    for (let y = 0; y < image.height; y++)
+      for (let x = 0; x < image.width; x++) {
+        const i = 4 * (y * image.width + x);
+        grid[Math.floor(8 * y / image.height) * 8 + Math.floor(8 * x / image.width)] +=
+            (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3;
+      }
+    const cell = image.width * image.height / 64;
+    return {lit: lit / (pixels.length / 4), colours: colours.size, grid: grid.map((v) => v / cell)};
+  }, png.toString('base64'));
+}
+
+const measures = {fps: {}};
+try {
+  // First visit: the page loads, the data arrives, the first frame shows.
+  await page.goto(url + '?trace');
+  await page.waitForFunction(() => window.tuvrinaFirstFrame, null, {timeout: 30000});
+  measures.firstFrameMs = Math.round(await page.evaluate(() => window.tuvrinaFirstFrame));
+  // The loading screen showed the data's progress and is gone with the first frame.
+  const loading = await page.evaluate(() => ({
+    progress: window.tuvrinaLoadProgress || [],
+    shown: getComputedStyle(document.getElementById('loading')).display,
+  }));
+  const steps = loading.progress;
+  check(steps.length > 0 && steps[steps.length - 1] === 1 &&
+        steps.every((v, i) => i === 0 || v >= steps[i - 1]) && loading.shown === 'none',
+        `the loading screen's bar followed the data to the end, then went (${steps.length} ` +
+        `steps, ${loading.shown})`);
+  // Installable: the manifest names the game and its icons, which load at their sizes.
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const data = await (await fetch(link.href)).json();
+    const icons = [];
+    for (const icon of data.icons || []) {
+      const image = new Image();
+      image.src = new URL(icon.src, link.href).href;
+      await image.decode().catch(() => {});
+      icons.push({sizes: icon.sizes, loaded: `${image.naturalWidth}x${image.naturalHeight}`});
+    }
+    return {name: data.name, display: data.display, start: data.start_url, icons};
+  });
+  const installErrors = await cdp.send('Page.getInstallabilityErrors')
+      .then((r) => r.installabilityErrors.map((e) => e.errorId)).catch((e) => [String(e)]);
+  check(manifest.name === 'Tuvrina' && manifest.start === './' &&
+        ['fullscreen', 'standalone'].includes(manifest.display) &&
+        ['192x192', '512x512'].every((size) => manifest.icons.some(
+            (i) => i.sizes === size && i.loaded === size)),
+        `the manifest and its icons make the game installable (${JSON.stringify(manifest)})`);
+  // Chromium's own verdict; a test profile is always incognito, which is not the site's doing.
+  const siteErrors = installErrors.filter((e) => e !== 'in-incognito');
+  check(siteErrors.length === 0, `chromium finds the site installable (${JSON.stringify(installErrors)})`);
+  check(await waitScene('SplashActivity'), 'the splash opens');
+  const b = await box();
+  check(Math.abs(b.w / b.h - 0.75) < 0.01, `the canvas keeps the portrait aspect (${b.w} x ${b.h})`);
+  const buffer = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check(buffer[0] === Math.round(b.w * 2) && buffer[1] === Math.round(b.h * 2),
+        `the drawing buffer follows the device pixel ratio (${buffer})`);
+  measures.fps.SplashActivity = await frameRate(2000);
+  // A resized window: the canvas follows at the portrait aspect, bars beside it.
+  await page.setViewportSize({width: 600, height: 500});
+  await page.waitForTimeout(300);
+  const resized = await box();
+  const resizedBuffer = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check(resized.h === 500 && Math.abs(resized.w - 375) < 1 && Math.abs(resized.x - 112.5) < 1 &&
+        resizedBuffer[0] === 750 && resizedBuffer[1] === 1000,
+        `the canvas follows a resize (${resized.w} x ${resized.h} at ${resized.x}, buffer ${resizedBuffer})`);
+  await page.setViewportSize({width: 450, height: 700});
+  await page.waitForTimeout(300);
+
+  // Two fingers: the first rests beside the play image, the second lifts on it.
+  const beside = await point(120, 900);
+  const play = await point(398, 236);
+  await touch('touchStart', [{x: beside.x, y: beside.y, id: 11}]);
+  await touch('touchStart', [{x: beside.x, y: beside.y, id: 11}, {x: play.x, y: play.y, id: 12}]);
+  await touch('touchEnd', [{x: beside.x, y: beside.y, id: 11}]);
+  await touch('touchEnd', []);
+  check(await waitScene('HelloWorld'), 'a second finger lifted on the play image opens the title');
+  // The title's music sounds: the game's mix goes out through Web Audio, the context running.
+  const peakOver = (ms) => page.evaluate((duration) => {
+    TuvrinaAudio.peak = 0;
+    return new Promise((resolve) => setTimeout(() => resolve(TuvrinaAudio.peak), duration));
+  }, ms);
+  await page.waitForTimeout(300);
+  const music = await page.evaluate(() => ({
+    state: TuvrinaAudio.context && TuvrinaAudio.context.state,
+    rate: TuvrinaAudio.context && TuvrinaAudio.context.sampleRate,
+    asked: (window.tuvrinaTrace || []).filter((e) => e.ev === 'music').map((e) => [e.file, e.loop]),
+  }));
+  music.peak = await peakOver(600);
+  check(music.state === 'running' && music.peak > 0.01 && music.asked.some((m) => m[1]),
+        `the title's music plays in a loop through Web Audio (${JSON.stringify(music)})`);
+
+  // Share on the title: the picture is written into the app's files and offered.
+  await page.waitForTimeout(3300);
+  measures.fps.HelloWorld = await frameRate(2000);
+  await tap(180, 250);
+  await page.waitForFunction(() => window.tuvrinaLastShare, null, {timeout: 5000}).catch(() => {});
+  const share = await page.evaluate(() => window.tuvrinaLastShare);
+  check(!!share && share.name === 'Image_Save.png' && share.bytes > 1000,
+        `share offers the saved picture (${JSON.stringify(share)})`);
+  await page.waitForTimeout(2200);  // touches come back 2 s after a share
+  // The mouse is a finger too.
+  const playButton = await point(478, 175);
+  await page.mouse.click(playButton.x, playButton.y);
+  check(await waitScene('Level_Screen'), 'Play clicked with the mouse opens the character selection');
+  await page.waitForTimeout(4800);
+  measures.fps.Level_Screen = await frameRate(2000);
+  const selection = await pictureStats();
+  await tap(218, 637);
+  check(await waitScene('Teeth_View'), 'the first patient opens the teeth scene');
+  await page.waitForTimeout(1800);
+  measures.fps.Teeth_View = await frameRate(2000);
+  const teeth = await pictureStats();
+  const change = teeth.grid.reduce((sum, v, i) => sum + Math.abs(v - selection.grid[i]), 0) /
+                 teeth.grid.length;
+  check(teeth.lit > 0.9 && teeth.colours > 200 && change > 20,
+        `the screenshot shows the teeth scene, not the selection (${teeth.colours} colours, ` +
+        `${change.toFixed(1)} mean change)`);
+  // A finger on the slime remover drags it over the teeth.
+  const tool = await point(225, 91);
+  const tooth = await point(323, 349);
+  await touch('touchStart', [{x: tool.x, y: tool.y, id: 21}]);
+  for (let i = 1; i <= 20; i++)
+    await touch('touchMove', [{x: tool.x + (tooth.x - tool.x) * i / 20, y: tool.y + (tooth.y - tool.y) * i / 20, id: 21}]);
+  await touch('touchEnd', []);
+  const effects = await page.evaluate(() => (window.tuvrinaTrace || []).filter((e) => e.ev === 'effect').length);
+  check(effects > 0, `the game played sound effects (${effects})`);
+
+  // Every sound of the pack decodes through Web Audio.
+  const sounds = await page.evaluate(async () => {
+    const ctx = new AudioContext();
+    const names = FS.readdir('/assets').filter((n) => /\.(mp3|m4a|wav|ogg)$/i.test(n));
+    const failed = [];
+    const decoded = [];
+    for (const name of names) {
+      const bytes = FS.readFile('/assets/' + name);
+      try {
+        const buffer = await ctx.decodeAudioData(
+            bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
+        let peak = 0;
+        for (let c = 0; c < buffer.numberOfChannels; c++)
+          for (const v of buffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
+        decoded.push({name, peak, seconds: buffer.duration});
+      } catch (e) {
+        failed.push(name);
+      }
+    }
+    ctx.close();
+    return {count: names.length, failed, decoded};
+  });
+  check(sounds.count > 0 && sounds.failed.length === 0,
+        `every sound of the pack decodes (${sounds.count}, failed: ${sounds.failed.join(' ')})`);
+
+  // A forced context loss: the page goes on drawing the scene once the context is back.
+  await page.evaluate(() => {
+    const gl = Module.canvas.getContext('webgl');
+    window.tuvrinaLoseContext = gl.getExtension('WEBGL_lose_context');
+    window.tuvrinaLoseContext.loseContext();
+  });
+  await page.waitForTimeout(300);
+  await page.evaluate(() => window.tuvrinaLoseContext.restoreContext());
+  await page.waitForTimeout(1500);
+  const restored = await pictureStats();
+  const back = await page.evaluate(() => (window.tuvrinaTrace || []).some(
+      (e) => e.ev === 'log' && /context is back/.test(e.text)));
+  const drift = restored.grid.reduce((sum, v, i) => sum + Math.abs(v - teeth.grid[i]), 0) /
+                restored.grid.length;
+  check(back && restored.colours > 200 && drift < 10,
+        `the scene is drawn again after a context loss (${restored.colours} colours, ` +
+        `${drift.toFixed(1)} mean change)`);
+  measures.scenes = await scenes();
+
+  // The page hidden and shown: the game's own background and foreground rules (its sound
+  // muted, then back at its volume).
+  const visibility = (hidden) => page.evaluate((h) => {
+    const length = (window.tuvrinaTrace || []).length;
+    Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible',
+                                                        configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+    return length;
+  }, hidden);
+  const before = await visibility(true);
+  await page.waitForTimeout(200);
+  // Nothing goes out while hidden (the game's volumes at 0), the mix again once shown.
+  const hiddenPeak = await peakOver(400);
+  const hiddenAt = await visibility(false);
+  const shownPeak = await peakOver(400);
+  check(hiddenPeak === 0 && shownPeak > 0.01,
+        `nothing sounds while the page is hidden, the music again once shown ` +
+        `(peaks ${hiddenPeak}, ${shownPeak})`);
+  const volumes = await page.evaluate(([a, b]) => {
+    const trace = window.tuvrinaTrace || [];
+    const pick = (from, to) => trace.slice(from, to).filter((e) => e.ev === 'volume')
+                                   .map((e) => e.music !== undefined ? e.music : e.effects);
+    return {hidden: pick(a, b), shown: pick(b)};
+  }, [before, hiddenAt]);
+  check(volumes.hidden.length === 2 && volumes.hidden.every((v) => v === 0) &&
+        volumes.shown.length === 2 && volumes.shown.every((v) => v > 0),
+        `a hidden page mutes the game and a shown one brings the sound back (${JSON.stringify(volumes)})`);
+
+  // Escape and the browser's Back are the Back key: teeth scene to selection to title.
+  const count = (name) => page.evaluate((n) => (window.tuvrinaTrace || []).filter(
+      (e) => e.ev === 'scene' && e.name === n).length, name);
+  const selections = await count('Level_Screen');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction((n) => (window.tuvrinaTrace || []).filter(
+      (e) => e.ev === 'scene' && e.name === 'Level_Screen').length > n, selections,
+      {timeout: 5000}).catch(() => {});
+  check(await count('Level_Screen') > selections, 'Escape leaves the teeth scene for the selection');
+  const titles = await count('HelloWorld');
+  await page.goBack();
+  await page.waitForFunction((n) => (window.tuvrinaTrace || []).filter(
+      (e) => e.ev === 'scene' && e.name === 'HelloWorld').length > n, titles,
+      {timeout: 5000}).catch(() => {});
+  check(await count('HelloWorld') > titles, "the browser's Back leaves the selection for the title");
+  check(page.url().startsWith(url), 'the page stays on the game after Back');
+
+  // The browser's mix has the desktop mixer's headroom and limiter: one effect alone comes
+  // out at its decoded peak lowered by the headroom; eight at once are held under the ceiling.
+  const kHeadroom = 0.70794578, kCeiling = 0.89125094;
+  const probe = sounds.decoded.filter((d) => d.seconds < 3)
+                    .sort((a, b) => b.peak - a.peak)[0];
+  if (!probe) {
+    check(false, 'the pack has a short sound to measure the mix with');
+  } else {
+    const playAndMeasure = (copies) => page.evaluate(([name, n, ms]) => new Promise((resolve) => {
+      TuvrinaAudio.peak = 0;
+      Module.ccall('tuvrina_play_sound', null, ['string', 'number'], [name, n]);
+      setTimeout(() => resolve(TuvrinaAudio.peak), ms);
+    }), [probe.name, copies, Math.round(probe.seconds * 1000) + 400]);
+    const alone = await playAndMeasure(1);
+    const many = await playAndMeasure(8);
+    check(Math.abs(alone - probe.peak * kHeadroom) < 1e-4,
+          `one effect comes out 3 dB down (${probe.name}: decoded peak ${probe.peak.toFixed(4)}, ` +
+          `out ${alone.toFixed(4)}, expected ${(probe.peak * kHeadroom).toFixed(4)})`);
+    check(many <= kCeiling + 1e-6 && many > 0.85 * kCeiling && 8 * probe.peak * kHeadroom > kCeiling,
+          `eight at once are held at the limiter's ceiling (out ${many.toFixed(4)}, ` +
+          `ceiling ${kCeiling})`);
+  }
+
+  // A scripted run in the page (the player's script format): a setting written through the
+  // Java side's native, then the trace's events and the script's status.
+  const script = ['wait 0.5', 'java isAdColonyAdAvailable', 'wait 0.1',
+                  'expect-scene SplashActivity', 'tap 398 236', 'wait 0.5',
+                  'expect-scene HelloWorld', ''].join('\n');
+  await page.goto(url + '?trace&script=' + encodeURIComponent('data:text/plain,' + script));
+  await page.waitForFunction(() => window.tuvrinaScriptStatus, null, {timeout: 30000});
+  const run = await page.evaluate(() => ({status: window.tuvrinaScriptStatus,
+                                          trace: window.tuvrinaTrace || []}));
+  check(run.status.status === 0, `the script runs to its end (${JSON.stringify(run.status)})`);
+  const written = run.trace.find((e) => e.ev === 'setting' && e.key === 'isAdColonyAdAvailable');
+  const titled = run.trace.find((e) => e.ev === 'scene' && e.name === 'HelloWorld');
+  check(!!written && written.value === true && !!titled && Math.abs(titled.t - 0.6) < 0.05,
+        `the script's trace has the setting and the title at 0.6 s ` +
+        `(${JSON.stringify(written)}, ${JSON.stringify(titled)})`);
+  await page.waitForFunction(() => window.tuvrinaSyncs > 0, null, {timeout: 5000}).catch(() => {});
+
+  // Reload: the setting and the saved picture are still there.
+  await page.goto(url);
+  await page.waitForFunction(() => window.tuvrinaFirstFrame, null, {timeout: 30000});
+  const kept = await page.evaluate(() => {
+    const read = (name) => { try { return FS.readFile('/data/' + name); } catch (e) { return null; } };
+    const settings = read('UserDefault.xml');
+    const picture = read('Image_Save.png');
+    return {setting: !!settings && /isAdColonyAdAvailable<\/key>\s*<true/.test(new TextDecoder().decode(settings)),
+            picture: picture ? picture.length : 0};
+  });
+  check(kept.setting, 'the setting is kept across a reload');
+  check(kept.picture > 1000, `the saved picture is kept across a reload (${kept.picture} bytes)`);
+
+  // Offline: the service worker has the site; the server stops; a new visit still plays.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => {
+    const keys = await caches.keys();
+    for (const k of keys) {
+      const cache = await caches.open(k);
+      if (await cache.match('tuvrina.data')) return true;
+    }
+    return false;
+  }, null, {timeout: 30000, polling: 200});
+  server.kill();
+  await new Promise((r) => setTimeout(r, 300));
+  const offline = await context.newPage();
+  await offline.goto(url + '?trace');
+  await offline.waitForFunction(() => window.tuvrinaFirstFrame, null, {timeout: 30000});
+  check(await offline.evaluate(() => (window.tuvrinaTrace || []).some(
+      (e) => e.ev === 'scene' && e.name === 'SplashActivity')), 'the game plays offline');
+} catch (error) {
+  console.log('FAIL ' + (error.stack || error));
+  failures++;
+} finally {
+  console.log(JSON.stringify(measures));
+  await browser.close();
+  server.kill();
+}
+process.exit(failures ? 1 : 0);
