@@ -225,6 +225,8 @@ private:
     bool reachedPixels(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
                        const PixelMapping& mapping, const TexelRect& showing, PixelBox& out) const;
     void splitAroundCovers(std::size_t index, const PixelBox& outer, const PixelMapping& mapping);
+    // Adds a covering rectangle; when they are many, it replaces the smallest if larger.
+    void addCover(const PixelBox& cover);
     static PixelMapping pixelMapping(const Target& target);
 
     GLContext& m_context;
