@@ -110,13 +110,15 @@ std::uint8_t unpremultiply(std::uint8_t c, std::uint8_t a) {
 }
 
 // Covering rectangles kept while quads are sorted out, and the least area worth keeping.
-constexpr std::size_t kMaxCovers = 8;
+constexpr std::size_t kMaxCovers = 16;
 constexpr long long kMinCoverArea = 64;
 // Opaque quads at least this large (pixels) are drawn with blending off; smaller ones stay in
 // their batch.
 constexpr long long kUnblendedArea = 4096;
-// A quad partly covered by at least this many pixels is drawn in the pieces left uncovered.
-constexpr long long kMinSplitArea = 16384;
+// A quad partly covered is drawn in the pieces left uncovered, cut around each covering
+// rectangle that hides at least this many of its pixels; in this many pieces at most.
+constexpr long long kMinSplitArea = 4096;
+constexpr int kMaxPieces = 16;
 
 // Atlas pages: their side at most (smaller where GL allows less), the margin of copied edge
 // texels around each image (linear filtering reads half a texel beyond an edge; two keep
@@ -1206,8 +1208,9 @@ void GLRenderer::classifyPending() {
                 m_fates[i] = kHidden;
                 continue;
             }
-            const bool pieceable = splitting && uniformColor(quad) && isRegularQuad(quad) &&
-                                   m_pending.size() + m_pieces.size() + 5 <= kMaxBatchQuads;
+            const bool pieceable =
+                splitting && uniformColor(quad) && isRegularQuad(quad) &&
+                m_pending.size() + m_pieces.size() + kMaxPieces + 1 <= kMaxBatchQuads;
             // Under a window: hidden inside it but for its hole; drawn as the pieces outside it
             // and the piece in the hole.
             for (const Window& w : m_windows) {
@@ -1241,9 +1244,21 @@ void GLRenderer::classifyPending() {
                 continue;
             if (pieceable && m_fates[i] != kSplit && !m_covers.empty())
                 splitAroundCovers(i, outer, mapping);
+            if (!covering)
+                continue;
+            // The texture's other opaque rectangles (images only) cover what is below too.
+            if (texture && !texture->ownedByRenderTarget) {
+                const std::vector<TexelRect>& rects = texture->opaqueRects();
+                for (std::size_t k = 1; k < rects.size(); ++k) {
+                    PixelBox more;
+                    bool unused = false;
+                    if (coveredPixels(quad, texture, rects[k], mapping, view, more, unused))
+                        addCover(more);
+                }
+            }
             PixelBox inner;
             bool whole = false;
-            if (!covering || !coveredPixels(quad, texture, opaque, mapping, view, inner, whole))
+            if (!coveredPixels(quad, texture, opaque, mapping, view, inner, whole))
                 continue;
             if (!hole.empty()) {
                 // A render target with a hole covers what is below it but for the hole.
@@ -1262,41 +1277,51 @@ void GLRenderer::classifyPending() {
             }
             if (whole && outer.area() >= kUnblendedArea && m_fates[i] == kBlended)
                 m_fates[i] = kOpaque;
-            if (m_covers.size() < kMaxCovers) {
-                m_covers.push_back(inner);
-            } else {
-                auto smallest = std::min_element(
-                    m_covers.begin(), m_covers.end(),
-                    [](const PixelBox& a, const PixelBox& b) { return a.area() < b.area(); });
-                if (smallest->area() < inner.area())
-                    *smallest = inner;
-            }
+            addCover(inner);
         }
     }
 }
 
+void GLRenderer::addCover(const PixelBox& cover) {
+    if (m_covers.size() < kMaxCovers) {
+        m_covers.push_back(cover);
+        return;
+    }
+    auto smallest =
+        std::min_element(m_covers.begin(), m_covers.end(),
+                         [](const PixelBox& a, const PixelBox& b) { return a.area() < b.area(); });
+    if (smallest->area() < cover.area())
+        *smallest = cover;
+}
+
 void GLRenderer::splitAroundCovers(std::size_t index, const PixelBox& outer,
                                    const PixelMapping& mapping) {
-    // The covering rectangle that hides the most of the quad.
-    const PixelBox* best = nullptr;
-    long long bestArea = kMinSplitArea - 1;
+    // The covering rectangles that hide enough of the quad, the one hiding the most first.
+    PixelBox holes[kMaxCovers];
+    long long hidden[kMaxCovers];
+    int count = 0;
     for (const PixelBox& cover : m_covers) {
         const long long area = intersect(cover, outer).area();
-        if (area > bestArea) {
-            bestArea = area;
-            best = &cover;
+        if (area < kMinSplitArea)
+            continue;
+        int at = count++;
+        for (; at > 0 && hidden[at - 1] < area; --at) {
+            holes[at] = holes[at - 1];
+            hidden[at] = hidden[at - 1];
         }
+        holes[at] = cover;
+        hidden[at] = area;
     }
-    if (!best)
+    if (count == 0)
         return;
-    Quad pieces[4];
-    const int count = piecesAround(m_pending[index], mapping, *best, pieces);
-    if (count < 0)
+    Quad pieces[kMaxPieces];
+    const int made = piecesOutside(m_pending[index], mapping, holes, count, pieces, kMaxPieces);
+    if (made < 0)
         return;
     PieceSpan& span = m_pieceSpans[index];
     span.first = static_cast<std::uint32_t>(m_pieces.size());
     span.count = 0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < made; ++k) {
         Vec2 corners[4];
         quadPixels(pieces[k], mapping, corners);
         const PixelBox box = outerPixels(corners);
@@ -1306,7 +1331,7 @@ void GLRenderer::splitAroundCovers(std::size_t index, const PixelBox& outer,
             ++span.count;
         }
     }
-    m_fates[index] = kSplit;
+    m_fates[index] = span.count == 0 ? kHidden : kSplit;
 }
 
 void GLRenderer::setColorMask(bool red, bool green, bool blue, bool alpha) {

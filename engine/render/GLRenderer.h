@@ -56,8 +56,10 @@ class GLView;
 //   (Texture2D::visibleBounds, with a texel of margin for linear filtering), when its blend
 //   leaves the destination as it is under a transparent source.
 // - A quad is not drawn when every pixel it could touch is covered, later in the same
-//   collection, by the fully opaque part (Texture2D::opaqueRect) of a quad that lies along
-//   the pixel axes and replaces what is below it (opaque colour, "over" blend, all channels).
+//   collection, by a fully opaque part (one of Texture2D::opaqueRects) of a quad that lies
+//   along the pixel axes and replaces what is below it (opaque colour, "over" blend, all
+//   channels). A quad on the screen that such parts cover in part is drawn as the pieces
+//   left uncovered, cut along pixel borders (piecesOutside).
 // - A large quad that is opaque all over is drawn with blending off.
 // - A render target remembers which of its pixels were drawn into since it was last cleared;
 //   a quad showing it on the screen is trimmed to those, like an image to its visible texels.
@@ -225,6 +227,8 @@ private:
     bool reachedPixels(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
                        const PixelMapping& mapping, const TexelRect& showing, PixelBox& out) const;
     void splitAroundCovers(std::size_t index, const PixelBox& outer, const PixelMapping& mapping);
+    // Adds a covering rectangle; when they are many, it replaces the smallest if larger.
+    void addCover(const PixelBox& cover);
     static PixelMapping pixelMapping(const Target& target);
 
     GLContext& m_context;

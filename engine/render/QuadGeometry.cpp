@@ -277,44 +277,111 @@ bool trimAlongPixels(const Quad& q, const PixelMapping& mapping, const QuadRange
     return true;
 }
 
+namespace {
+
+// A box of pixel coordinates (not whole pixels: a quad's own edges may lie between borders).
+struct Extent {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Extent extentOf(const PixelFrame& f) {
+    const float ax0 = std::min(f.a0, f.a1), ax1 = std::max(f.a0, f.a1);
+    const float bx0 = std::min(f.b0, f.b1), bx1 = std::max(f.b0, f.b1);
+    return f.sAlongX ? Extent{ax0, bx0, ax1, bx1} : Extent{bx0, ax0, bx1, ax1};
+}
+
+// `e` inside `hole`: empty when they do not meet.
+Extent meet(const Extent& e, const PixelBox& hole) {
+    return {
+        std::max(static_cast<float>(hole.x0), e.x0), std::max(static_cast<float>(hole.y0), e.y0),
+        std::min(static_cast<float>(hole.x1), e.x1), std::min(static_cast<float>(hole.y1), e.y1)};
+}
+
+// The parts of `e` outside `h` (a part of `e`): the band below it, the band above, the pieces
+// left and right of it. Returns how many (up to 4).
+int around(const Extent& e, const Extent& h, Extent out[4]) {
+    int count = 0;
+    const auto piece = [&](float x0, float y0, float x1, float y1) {
+        const Extent p{x0, y0, x1, y1};
+        if (!p.empty())
+            out[count++] = p;
+    };
+    piece(e.x0, e.y0, e.x1, h.y0);  // below the hole
+    piece(e.x0, h.y1, e.x1, e.y1);  // above
+    piece(e.x0, h.y0, h.x0, h.y1);  // left
+    piece(h.x1, h.y0, e.x1, h.y1);  // right
+    return count;
+}
+
+// The part of the quad over the pixel coordinates `e`.
+Quad partIn(const Quad& q, const PixelMapping& mapping, const PixelFrame& f, const Extent& e) {
+    QuadRange r;
+    if (f.sAlongX) {
+        parametersOf(f.a0, f.a1, e.x0, e.x1, r.s0, r.s1);
+        parametersOf(f.b0, f.b1, e.y0, e.y1, r.t0, r.t1);
+    } else {
+        parametersOf(f.a0, f.a1, e.y0, e.y1, r.s0, r.s1);
+        parametersOf(f.b0, f.b1, e.x0, e.x1, r.t0, r.t1);
+    }
+    return partOver(q, mapping, f, r);
+}
+
+}  // namespace
+
 int piecesAround(const Quad& q, const PixelMapping& mapping, const PixelBox& hole, Quad out[4],
                  Quad* within) {
     PixelFrame f;
     if (!pixelFrameOf(q, mapping, f))
         return -1;
-    // The quad's extent in x and y.
-    const float ax0 = std::min(f.a0, f.a1), ax1 = std::max(f.a0, f.a1);
-    const float bx0 = std::min(f.b0, f.b1), bx1 = std::max(f.b0, f.b1);
-    const float minX = f.sAlongX ? ax0 : bx0, maxX = f.sAlongX ? ax1 : bx1;
-    const float minY = f.sAlongX ? bx0 : ax0, maxY = f.sAlongX ? bx1 : ax1;
-    const float hx0 = std::max(static_cast<float>(hole.x0), minX);
-    const float hx1 = std::min(static_cast<float>(hole.x1), maxX);
-    const float hy0 = std::max(static_cast<float>(hole.y0), minY);
-    const float hy1 = std::min(static_cast<float>(hole.y1), maxY);
-    if (hx0 >= hx1 || hy0 >= hy1)
+    const Extent whole = extentOf(f);
+    const Extent inside = meet(whole, hole);
+    if (inside.empty())
         return -1;
-    int count = 0;
-    auto part = [&](float x0, float x1, float y0, float y1) {
-        QuadRange r;
-        if (f.sAlongX) {
-            parametersOf(f.a0, f.a1, x0, x1, r.s0, r.s1);
-            parametersOf(f.b0, f.b1, y0, y1, r.t0, r.t1);
-        } else {
-            parametersOf(f.a0, f.a1, y0, y1, r.s0, r.s1);
-            parametersOf(f.b0, f.b1, x0, x1, r.t0, r.t1);
-        }
-        return partOver(q, mapping, f, r);
-    };
-    auto piece = [&](float x0, float x1, float y0, float y1) {
-        if (x0 < x1 && y0 < y1)
-            out[count++] = part(x0, x1, y0, y1);
-    };
-    piece(minX, maxX, minY, hy0);  // below the hole
-    piece(minX, maxX, hy1, maxY);  // above
-    piece(minX, hx0, hy0, hy1);    // left
-    piece(hx1, maxX, hy0, hy1);    // right
+    Extent parts[4];
+    const int count = around(whole, inside, parts);
+    for (int k = 0; k < count; ++k)
+        out[k] = partIn(q, mapping, f, parts[k]);
     if (within)
-        *within = part(hx0, hx1, hy0, hy1);
+        *within = partIn(q, mapping, f, inside);
+    return count;
+}
+
+int piecesOutside(const Quad& q, const PixelMapping& mapping, const PixelBox* holes, int holeCount,
+                  Quad* out, int capacity) {
+    PixelFrame f;
+    if (!pixelFrameOf(q, mapping, f))
+        return -1;
+    // The quad's extent, cut by one hole after the other into the boxes outside them; a hole
+    // that would leave more than `capacity` boxes is passed over.
+    constexpr int kMostBoxes = 32;
+    Extent boxes[kMostBoxes], next[kMostBoxes];
+    int count = 1;
+    boxes[0] = extentOf(f);
+    capacity = std::min(capacity, kMostBoxes);
+    for (int h = 0; h < holeCount; ++h) {
+        int made = 0;
+        bool fits = true;
+        for (int k = 0; k < count && fits; ++k) {
+            const Extent inside = meet(boxes[k], holes[h]);
+            if (inside.empty()) {
+                next[made++] = boxes[k];
+                continue;
+            }
+            Extent parts[4];
+            const int n = around(boxes[k], inside, parts);
+            // The parts so far, these and the boxes still to come.
+            fits = made + n + (count - k - 1) <= capacity;
+            for (int i = 0; i < n && fits; ++i)
+                next[made++] = parts[i];
+        }
+        if (!fits)
+            continue;
+        std::copy(next, next + made, boxes);
+        count = made;
+    }
+    for (int k = 0; k < count; ++k)
+        out[k] = partIn(q, mapping, f, boxes[k]);
     return count;
 }
 

@@ -80,4 +80,12 @@ bool trimAlongPixels(const Quad& quad, const PixelMapping& mapping, const QuadRa
 int piecesAround(const Quad& quad, const PixelMapping& mapping, const PixelBox& hole, Quad out[4],
                  Quad* within = nullptr);
 
+// The parts of a regular quad along the pixel axes that lie outside every one of `holes`
+// (`holeCount` of them): the quad is cut around the first hole as by piecesAround, each part
+// around the second, and so on, passing over a hole that would make more than `capacity`
+// parts (at most 32). Each part draws what the quad drew there. Returns how many (0 when the
+// holes cover the quad), or -1 when the quad does not lie along the pixel axes.
+int piecesOutside(const Quad& quad, const PixelMapping& mapping, const PixelBox* holes,
+                  int holeCount, Quad* out, int capacity);
+
 }  // namespace kiln

@@ -108,44 +108,32 @@ const TexelRect& Texture2D::visibleBounds() const {
 }
 
 const TexelRect& Texture2D::opaqueRect() const {
-    if (!m_coverageKnown)
-        findCoverage();
-    return m_opaque;
+    static const TexelRect none;
+    const std::vector<TexelRect>& rects = opaqueRects();
+    return rects.empty() ? none : rects.front();
 }
 
-void Texture2D::findCoverage() const {
-    m_coverageKnown = true;
-    m_visible = TexelRect{};
-    m_opaque = TexelRect{};
-    const Image& pixels = image();
-    const int width = pixels.width(), height = pixels.height();
-    if (pixels.empty() || width <= 0 || height <= 0)
-        return;
-    // One pass over the rows: the visible bounds, and the largest all-opaque rectangle by the
-    // histogram method (for each column, how many opaque texels end at this row; the largest
-    // rectangle under that histogram, found with a stack of rising bars).
-    int minX = width, minY = height, maxX = -1, maxY = -1;
+const std::vector<TexelRect>& Texture2D::opaqueRects() const {
+    if (!m_coverageKnown)
+        findCoverage();
+    return m_opaqueRects;
+}
+
+namespace {
+
+// The largest rectangle of set cells in `mask` (width x height, rows from the top), by the
+// histogram method: for each column, how many set cells end at this row; the largest
+// rectangle under that histogram, found with a stack of rising bars. Empty when none is set.
+TexelRect largestSetRectangle(const std::vector<std::uint8_t>& mask, int width, int height) {
     std::vector<int> run(static_cast<std::size_t>(width) + 1, 0);
     std::vector<int> stack;
     stack.reserve(static_cast<std::size_t>(width) + 1);
     long long bestArea = 0;
-    const std::uint8_t* row = pixels.data();
-    for (int y = 0; y < height; ++y, row += static_cast<std::size_t>(width) * 4) {
-        int rowMin = width, rowMax = -1;
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t a = row[static_cast<std::size_t>(x) * 4 + 3];
-            if (a != 0) {
-                rowMin = std::min(rowMin, x);
-                rowMax = x;
-            }
-            run[static_cast<std::size_t>(x)] = a == 255 ? run[static_cast<std::size_t>(x)] + 1 : 0;
-        }
-        if (rowMax >= 0) {
-            minX = std::min(minX, rowMin);
-            maxX = std::max(maxX, rowMax);
-            minY = std::min(minY, y);
-            maxY = y;
-        }
+    TexelRect best;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = mask.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            run[static_cast<std::size_t>(x)] = row[x] ? run[static_cast<std::size_t>(x)] + 1 : 0;
         // run[width] stays 0 and empties the stack at the end of the row.
         stack.clear();
         for (int x = 0; x <= width; ++x) {
@@ -157,14 +145,71 @@ void Texture2D::findCoverage() const {
                 const long long area = static_cast<long long>(top) * (x - left);
                 if (area > bestArea) {
                     bestArea = area;
-                    m_opaque = TexelRect{left, y - top + 1, x - left, top};
+                    best = TexelRect{left, y - top + 1, x - left, top};
                 }
             }
             stack.push_back(x);
         }
     }
+    return best;
+}
+
+// Opaque rectangles after the first: at most this many more, each at least this many texels
+// and this share of the first (smaller ones hide too little to be worth a covering rectangle).
+constexpr int kMoreOpaqueRects = 3;
+constexpr long long kLeastOpaqueArea = 1024;
+constexpr long long kLeastShareOfFirst = 16;
+
+}  // namespace
+
+void Texture2D::findCoverage() const {
+    m_coverageKnown = true;
+    m_visible = TexelRect{};
+    m_opaqueRects.clear();
+    const Image& pixels = image();
+    const int width = pixels.width(), height = pixels.height();
+    if (pixels.empty() || width <= 0 || height <= 0)
+        return;
+    // One pass over the pixels: the visible bounds and which texels are opaque.
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    std::vector<std::uint8_t> opaque(static_cast<std::size_t>(width) * height);
+    const std::uint8_t* row = pixels.data();
+    for (int y = 0; y < height; ++y, row += static_cast<std::size_t>(width) * 4) {
+        int rowMin = width, rowMax = -1;
+        std::uint8_t* mask = opaque.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t a = row[static_cast<std::size_t>(x) * 4 + 3];
+            if (a != 0) {
+                rowMin = std::min(rowMin, x);
+                rowMax = x;
+            }
+            mask[x] = a == 255 ? 1 : 0;
+        }
+        if (rowMax >= 0) {
+            minX = std::min(minX, rowMin);
+            maxX = std::max(maxX, rowMax);
+            minY = std::min(minY, y);
+            maxY = y;
+        }
+    }
     if (maxX >= 0)
         m_visible = TexelRect{minX, minY, maxX - minX + 1, maxY - minY + 1};
+    // The largest opaque rectangle, then the largest among the opaque texels outside those
+    // already found, and so on: shapes that are not rectangles (a rounded body, a wide base
+    // under a narrow top) are covered by a few rectangles side by side.
+    for (int k = 0; k <= kMoreOpaqueRects; ++k) {
+        const TexelRect r = largestSetRectangle(opaque, width, height);
+        const long long area = static_cast<long long>(r.width) * r.height;
+        if (r.empty() ||
+            (k > 0 && (area < kLeastOpaqueArea ||
+                       area * kLeastShareOfFirst < static_cast<long long>(m_opaqueRects[0].width) *
+                                                       m_opaqueRects[0].height)))
+            break;
+        m_opaqueRects.push_back(r);
+        for (int y = r.y; y < r.y + r.height; ++y)
+            std::fill_n(opaque.data() + static_cast<std::size_t>(y) * width + r.x, r.width,
+                        std::uint8_t{0});
+    }
 }
 
 }  // namespace kiln

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "base/Types.h"
@@ -74,6 +75,10 @@ public:
     // image.
     const TexelRect& visibleBounds() const;
     const TexelRect& opaqueRect() const;
+    // Rectangles of fully opaque texels that do not overlap: opaqueRect first, then the
+    // largest of the opaque texels outside those before it, while they are large enough to
+    // be worth it (at most four). Empty when no texel is opaque.
+    const std::vector<TexelRect>& opaqueRects() const;
 
     // Renderer bookkeeping: its GL name and the version of pixels/parameters it uploaded.
     unsigned glName = 0;
@@ -112,7 +117,7 @@ private:
     unsigned m_pixelVersion = 1;
     mutable bool m_coverageKnown = false;
     mutable TexelRect m_visible;
-    mutable TexelRect m_opaque;
+    mutable std::vector<TexelRect> m_opaqueRects;
 };
 
 }  // namespace kiln

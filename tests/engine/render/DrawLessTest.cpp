@@ -28,6 +28,11 @@ Image imageFrom(const std::vector<const char*>& rows) {
     return image;
 }
 
+bool intersectionEmpty(const PixelBox& a, const PixelBox& b) {
+    return std::max(a.x0, b.x0) >= std::min(a.x1, b.x1) ||
+           std::max(a.y0, b.y0) >= std::min(a.y1, b.y1);
+}
+
 // Textures made here are autoreleased; no director drains the pool between tests.
 class TextureCoverageTest : public ::testing::Test {
 protected:
@@ -70,6 +75,41 @@ TEST_F(TextureCoverageTest, NewPixelsAreLookedAtAgain) {
     texture->setImage(imageFrom({"..", ".+"}));
     EXPECT_EQ(texture->visibleBounds(), (TexelRect{1, 1, 1, 1}));
     EXPECT_TRUE(texture->opaqueRect().empty());
+}
+
+// A 128 x 128 image, opaque in a tall middle column (x 32 to 96, every row) and in a base
+// below it (rows from `baseFrom` down, every column), transparent elsewhere: a narrow top on a
+// wide base, as a body is.
+Image topOnBase(int baseFrom) {
+    Image image(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            setPixel(image, x, y, (x >= 32 && x < 96) || y >= baseFrom ? kRed : kClear);
+    return image;
+}
+
+TEST_F(TextureCoverageTest, OpaqueRectanglesBesideTheLargestWhileTheyAreWorthIt) {
+    struct Case {
+        const char* name;
+        Image image;
+        std::vector<TexelRect> rects;
+    };
+    const Case cases[] = {
+        {"nothing opaque", imageFrom({"++", "++"}), {}},
+        {"one rectangle", imageFrom({"....", ".oo.", ".oo."}), {{1, 1, 2, 2}}},
+        // The middle column, then the base's two sides (32 x 48 each), left first.
+        {"a top on a wide base",
+         topOnBase(80),
+         {{32, 0, 64, 128}, {0, 80, 32, 48}, {96, 80, 32, 48}}},
+        // The base's sides are 32 x 8: too small to be worth a covering rectangle.
+        {"a thin base", topOnBase(120), {{32, 0, 64, 128}}},
+    };
+    for (const Case& c : cases) {
+        Texture2D* texture = Texture2D::createWithImage(c.image, c.name);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->opaqueRects(), c.rects) << c.name;
+        EXPECT_EQ(texture->opaqueRect(), c.rects.empty() ? TexelRect{} : c.rects[0]) << c.name;
+    }
 }
 
 Quad rotated(const Quad& q, float degrees, Vec2 centre) {
@@ -165,6 +205,60 @@ TEST(QuadGeometryTest, TheRangeShowingATexelRectangleFollowsFlipsAndTurns) {
     Quad skewed = uprightQuad(0, 0, 10, 10);
     skewed.tr.x += 3;
     EXPECT_FALSE(isRegularQuad(skewed));
+}
+
+TEST(QuadGeometryTest, PiecesOutsideSeveralHolesLeaveOnlyWhatNoneCovers) {
+    const PixelMapping onePerPoint{AffineTransform{0.02f, 0, 0, 0.02f, -1, -1},
+                                   Rect(0, 0, 100, 100)};
+    // A quad of 80 x 60 pixels from (10.5, 20), texture coordinates 0 to 1 across it.
+    const Quad quad = uprightQuad(10.5f, 20, 80, 60);
+    struct Case {
+        const char* name;
+        std::vector<PixelBox> holes;
+        int capacity;
+        int pieces;
+        double area;  // what the pieces cover
+    };
+    const Case cases[] = {
+        {"no hole", {}, 16, 1, 4800.0},
+        {"one hole inside", {{30, 30, 50, 50}}, 16, 4, 4800.0 - 400.0},
+        // The second cuts the piece right of the first in two.
+        {"two holes side by side", {{30, 30, 50, 50}, {50, 30, 70, 50}}, 16, 4, 4800.0 - 800.0},
+        // Overlapping holes: the second cuts only what the first left.
+        {"two overlapping holes",
+         {{30, 30, 50, 50}, {40, 40, 60, 60}},
+         16,
+         7,
+         4800.0 - 400.0 - 300.0},
+        {"a hole over the whole quad", {{0, 0, 100, 100}}, 16, 0, 0.0},
+        {"a hole beside the quad", {{95, 0, 100, 100}}, 16, 1, 4800.0},
+        // Four pieces at most: the second hole would make more, so it is passed over.
+        {"too many pieces", {{30, 30, 50, 50}, {60, 30, 70, 50}}, 4, 4, 4800.0 - 400.0},
+    };
+    for (const Case& c : cases) {
+        Quad pieces[16];
+        const int count = piecesOutside(quad, onePerPoint, c.holes.data(),
+                                        static_cast<int>(c.holes.size()), pieces, c.capacity);
+        ASSERT_EQ(count, c.pieces) << c.name;
+        double area = 0;
+        for (int k = 0; k < count; ++k) {
+            Vec2 corners[4];
+            quadPixels(pieces[k], onePerPoint, corners);
+            area += clippedArea(corners, onePerPoint.viewport);
+            // Each piece shows what the whole quad showed there.
+            EXPECT_NEAR(pieces[k].bl.u, (pieces[k].bl.x - 10.5f) / 80.0f, 1e-6f) << c.name;
+            EXPECT_NEAR(pieces[k].tr.v, 1.0f - (pieces[k].tr.y - 20.0f) / 60.0f, 1e-6f) << c.name;
+            // The whole pixels inside it (its edges on the holes' borders, within rounding).
+            const PixelBox box = innerPixels(corners);
+            const std::size_t passedOver = c.capacity < 16 ? 1 : 0;
+            for (std::size_t h = 0; h + passedOver < c.holes.size(); ++h)
+                EXPECT_TRUE(intersectionEmpty(box, c.holes[h])) << c.name << " piece " << k;
+        }
+        EXPECT_NEAR(area, c.area, 0.01) << c.name;
+    }
+    Quad pieces[4];
+    const PixelBox hole{30, 30, 50, 50};
+    EXPECT_EQ(piecesOutside(rotated(quad, 10, {50, 50}), onePerPoint, &hole, 1, pieces, 4), -1);
 }
 
 class DrawLessTest : public RenderFixture {
@@ -287,6 +381,36 @@ TEST_F(DrawLessTest, APartlyCoveredQuadIsDrawnAroundWhatCoversIt) {
             worst = std::max(worst, std::abs(int{plain.data()[i]} - int{fewer.data()[i]}));
         EXPECT_LE(worst, 1) << c.panelScale;
     }
+}
+
+TEST_F(DrawLessTest, AQuadIsDrawnAroundEveryOpaqueRectangleOfWhatCoversIt) {
+    // The soft background of 640 x 640 under a sprite of a narrow top on a wide base (128 x
+    // 128 texels at 4 pixels each, from (128, 256)): hidden are the pixels under the middle
+    // column and under both sides of the base, each half a texel in from its edges.
+    Image soft(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            setPixel(soft, x, y, Rgba{x * 16, y * 16, 200, 120 + x * 8});
+    Scene* scene = Scene::create();
+    Sprite* under = Sprite::createWithTexture(texture(soft, "test.soft"));
+    under->setScale(40.0f);
+    under->setPosition(384, 512);
+    scene->addChild(under);
+    Sprite* body = Sprite::createWithTexture(texture(topOnBase(80), "test.body"));
+    body->setScale(4.0f);
+    body->setPosition(384, 512);
+    scene->addChild(body);
+    FrameStats all, less;
+    const Image plain = screenOf(*scene, false, &all);
+    const Image fewer = screenOf(*scene, true, &less);
+    const double column = (510.0 - 258.0) * (766.0 - 258.0);
+    const double side = (254.0 - 130.0) * (446.0 - 258.0);
+    EXPECT_NEAR(less.shadedPixels, all.shadedPixels - column - 2 * side, 2.0);
+    ASSERT_EQ(plain.byteSize(), fewer.byteSize());
+    int worst = 0;
+    for (std::size_t i = 0; i < plain.byteSize(); ++i)
+        worst = std::max(worst, std::abs(int{plain.data()[i]} - int{fewer.data()[i]}));
+    EXPECT_LE(worst, 1);
 }
 
 TEST_F(DrawLessTest, ARenderTextureShowsOnlyWhatWasDrawnIntoIt) {
