@@ -56,7 +56,7 @@ void fittedWindowSize(int& width, int& height) {
 // Sanitizer builds: the GL driver that SDL loads is unloaded again by SDL_Quit, and
 // LeakSanitizer then reports the driver's own allocations in frames of a module that is
 // gone, which no suppression can match. Pinning the driver's modules keeps them loaded, so
-// their frames keep their names (tests/tools/lsan-window.supp names them).
+// their frames keep their names.
 void pinGraphicsDrivers() {
 #ifdef KILN_SANITIZER_BUILD
     dl_iterate_phdr(

@@ -5,21 +5,6 @@
 # device played (--audio-out): the title's music.
 # Usage: window_test.sh PLAYER ASSET_PACK. Exit 77 (skipped) without Xvfb or the pack.
 set -u
-# LeakSanitizer's own tracer, which stops every thread to look for leaks at exit, can crash
-# while the X and Mesa threads of the window wind down ("LeakSanitizer has encountered a fatal
-# error"). That is not a leak report: the run is tried once more, and a second such crash fails.
-if [[ -z ${KILN_WINDOW_TEST_RUN:-} ]]; then
-    out=$(KILN_WINDOW_TEST_RUN=1 bash "$0" "$@")
-    status=$?
-    if ((status == 1)) && grep -q 'LeakSanitizer has encountered a fatal error' <<<"$out"; then
-        printf '%s\n' "$out" | tail -n 4
-        echo "LeakSanitizer's tracer crashed at exit; trying the window once more"
-        out=$(KILN_WINDOW_TEST_RUN=1 bash "$0" "$@")
-        status=$?
-    fi
-    printf '%s\n' "$out"
-    exit "$status"
-fi
 player=$1
 pack=$2
 for tool in Xvfb xdotool import convert; do
