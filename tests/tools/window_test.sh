@@ -55,24 +55,35 @@ wid=$(timeout 30 xdotool search --sync --name '^Tuvrina$' | head -n1)
 wait_for 30 grep -q '"ev":"scene","name":"SplashActivity"' "$work/out.txt" || fail "no first scene"
 sleep 1
 
-# The frame on the screen is the splash: many colours, not one.
-import -window root "$work/screen.png" || fail "no screenshot"
-colours=$(convert "$work/screen.png" -format '%k' info:)
-((colours > 16)) || fail "the window looks blank ($colours colours)"
+# The frame on the screen is the splash: many colours, not one (on a loaded machine the first
+# frame may come late).
+colours=0
+splash_shown() {
+    import -window root "$work/screen.png" || return 1
+    colours=$(convert "$work/screen.png" -format '%k' info:)
+    ((colours > 16))
+}
+wait_for 20 splash_shown || fail "the window looks blank ($colours colours)"
 
 # The window follows resizing: made landscape, it shows the whole portrait picture in the
 # middle, as large as fits, with bars left and right.
 xdotool windowsize --sync "$wid" 900 600 2>/dev/null || xdotool windowsize "$wid" 900 600
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-((WIDTH == 900 && HEIGHT == 600)) || fail "the window was not resized (${WIDTH}x${HEIGHT})"
-import -window "$wid" "$work/resized.png" || fail "no screenshot of the resized window"
+WIDTH=0 HEIGHT=0 left=0 right=0 middle=0
 # The picture: 600 high, 600 * 768 / 1024 = 450 wide, from x = 225 to 675.
-left=$(convert "$work/resized.png" -crop 215x600+0+0 -format '%k' info:)
-right=$(convert "$work/resized.png" -crop 215x600+685+0 -format '%k' info:)
-middle=$(convert "$work/resized.png" -crop 430x600+235+0 -format '%k' info:)
-((left == 1 && right == 1)) || fail "no plain bars beside the picture ($left, $right colours)"
-((middle > 16)) || fail "the picture is not in the middle ($middle colours)"
+refitted() {
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    ((WIDTH == 900 && HEIGHT == 600)) || return 1
+    import -window "$wid" "$work/resized.png" || return 1
+    left=$(convert "$work/resized.png" -crop 215x600+0+0 -format '%k' info:)
+    right=$(convert "$work/resized.png" -crop 215x600+685+0 -format '%k' info:)
+    middle=$(convert "$work/resized.png" -crop 430x600+235+0 -format '%k' info:)
+    ((left == 1 && right == 1 && middle > 16))
+}
+if ! wait_for 20 refitted; then
+    ((WIDTH == 900 && HEIGHT == 600)) || fail "the window was not resized (${WIDTH}x${HEIGHT})"
+    ((left == 1 && right == 1)) || fail "no plain bars beside the picture ($left, $right colours)"
+    fail "the picture is not in the middle ($middle colours)"
+fi
 
 # A click on the play image (design point 398, 236) where the fitted picture shows it.
 read -r x y < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
