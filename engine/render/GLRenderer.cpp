@@ -74,6 +74,23 @@ void main() {
 }
 )";
 
+// The same, with a veil's colour folded in: what the quad leaves on the screen is what it
+// would leave with the veil drawn "over" it afterwards (colour premultiplied; u_veil.rgb the
+// veil's colour, u_veil.a one minus its alpha). Blending "over" is linear in the colour, so
+// folding the veil into every quad drawn below it, the opaque one under all of them included,
+// gives the same pixels as drawing it.
+const char* const kVeiledFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform vec4 u_veil;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    gl_FragColor = vec4(c.rgb * u_veil.a + u_veil.rgb * c.a, c.a);
+}
+)";
+
 // Ortho projection of (0..width, 0..height) onto clip space.
 AffineTransform orthoToClip(float width, float height) {
     AffineTransform m;
@@ -228,8 +245,9 @@ bool GLRenderer::createObjects() {
     const GLApi& gl = m_gl;
     while (gl.GetError() != GL_NO_ERROR) {
     }
-    if (!buildProgram(m_quadProgram, kQuadVertexShader, false) ||
-        !buildProgram(m_gridProgram, kGridVertexShader, true))
+    if (!buildProgram(m_quadProgram, kQuadVertexShader, kFragmentShader, false) ||
+        !buildProgram(m_veiledProgram, kQuadVertexShader, kVeiledFragmentShader, false) ||
+        !buildProgram(m_gridProgram, kGridVertexShader, kFragmentShader, true))
         return false;
 
     std::vector<std::uint16_t> indices(kMaxBatchQuads * 6);
@@ -300,6 +318,8 @@ void GLRenderer::destroyObjects() {
         gl.DeleteProgram(m_quadProgram.id);
     if (m_gridProgram.id)
         gl.DeleteProgram(m_gridProgram.id);
+    if (m_veiledProgram.id)
+        gl.DeleteProgram(m_veiledProgram.id);
     const GLuint buffers[4] = {m_vertexBuffer, m_indexBuffer, m_gridVertexBuffer,
                                m_gridIndexBuffer};
     for (GLuint buffer : buffers)
@@ -309,6 +329,7 @@ void GLRenderer::destroyObjects() {
         gl.DeleteTextures(1, &m_whiteTexture);
     m_quadProgram = Program{};
     m_gridProgram = Program{};
+    m_veiledProgram = Program{};
     m_vertexBuffer = m_indexBuffer = m_gridVertexBuffer = m_gridIndexBuffer = 0;
     m_whiteTexture = 0;
 }
@@ -336,6 +357,7 @@ bool GLRenderer::recreateGLObjects() {
     forgetTextures();
     m_quadProgram = Program{};
     m_gridProgram = Program{};
+    m_veiledProgram = Program{};
     m_vertexBuffer = m_indexBuffer = m_gridVertexBuffer = m_gridIndexBuffer = 0;
     m_whiteTexture = 0;
     m_boundTexture = 0;
@@ -368,7 +390,8 @@ void GLRenderer::invalidateStateCache() {
         bindTarget(m_targets.back());
 }
 
-bool GLRenderer::buildProgram(Program& program, const char* vertexSource, bool grid) {
+bool GLRenderer::buildProgram(Program& program, const char* vertexSource,
+                              const char* fragmentSource, bool grid) {
     const GLApi& gl = m_gl;
     auto compile = [&gl](GLenum type, const char* source) -> GLuint {
         const GLuint shader = gl.CreateShader(type);
@@ -386,7 +409,7 @@ bool GLRenderer::buildProgram(Program& program, const char* vertexSource, bool g
         return shader;
     };
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
     if (!vertex || !fragment) {
         if (vertex)
             gl.DeleteShader(vertex);
@@ -417,6 +440,7 @@ bool GLRenderer::buildProgram(Program& program, const char* vertexSource, bool g
     program.texture = gl.GetUniformLocation(program.id, "u_texture");
     program.centre = gl.GetUniformLocation(program.id, "u_centre");
     program.inverseEye = gl.GetUniformLocation(program.id, "u_inverseEye");
+    program.veil = gl.GetUniformLocation(program.id, "u_veil");
     gl.UseProgram(program.id);
     gl.Uniform1i(program.texture, 0);
     gl.UseProgram(0);
@@ -1110,15 +1134,22 @@ bool GLRenderer::coveredPixels(const Quad& quad, const Texture2D* texture, const
                                bool& whole) {
     if (opaque.empty() || !opaqueColor(quad) || !isRegularQuad(quad))
         return false;
-    // The texels whose filtered samples read opaque texels only: half a texel in.
+    // The texels whose filtered samples read opaque texels only: half a texel in, but where
+    // the opaque texels reach the edge of an image: samples beyond it read the edge texels
+    // again (clamped, or their copies around it on an atlas page).
     QuadRange range;
-    if (texture &&
-        !rangeShowing(quad, static_cast<float>(texture->pixelsWide()),
-                      static_cast<float>(texture->pixelsHigh()),
-                      static_cast<float>(opaque.x) + 0.5f, static_cast<float>(opaque.y) + 0.5f,
-                      static_cast<float>(opaque.x + opaque.width) - 0.5f,
-                      static_cast<float>(opaque.y + opaque.height) - 0.5f, range))
-        return false;
+    if (texture) {
+        const int width = texture->pixelsWide(), height = texture->pixelsHigh();
+        const bool image = !texture->ownedByRenderTarget;
+        const auto edge = [image](int at, int border, float inward, float beyond) {
+            return static_cast<float>(at) + (image && at == border ? beyond : inward);
+        };
+        if (!rangeShowing(quad, static_cast<float>(width), static_cast<float>(height),
+                          edge(opaque.x, 0, 0.5f, -1.0f), edge(opaque.y, 0, 0.5f, -1.0f),
+                          edge(opaque.x + opaque.width, width, -0.5f, 1.0f),
+                          edge(opaque.y + opaque.height, height, -0.5f, 1.0f), range))
+            return false;
+    }
     whole = range.whole();
     Vec2 part[4];
     quadPixels(whole ? quad : subQuad(quad, range), mapping, part);
@@ -1186,6 +1217,25 @@ void GLRenderer::classifyPending() {
     m_pieceSpans.resize(m_pending.size());
     // Splitting, like trimming, only on the screen (see appendQuads).
     const bool splitting = m_targets.size() == 1;
+    // The last veil of the collection, if any (the screen only), and whether what lies below it
+    // lets it be folded: every quad drawn there drawn "over", and an opaque one covering the
+    // screen (so that neither the clear colour nor what was drawn before this collection
+    // shows through).
+    m_veiled = false;
+    Veil veil;
+    bool veilFound = false;
+    if (splitting && allChannels) {
+        for (auto run = m_runs.rbegin(); run != m_runs.rend() && !veilFound; ++run)
+            for (std::size_t i = run->first + run->count; i-- > run->first;)
+                if (m_fates[i] != kHidden &&
+                    veilOf(m_pending[i], run->texture, run->blend, mapping, view, veil)) {
+                    veil.index = i;
+                    veilFound = true;
+                    break;
+                }
+    }
+    bool screenCoveredBelowVeil = false;
+    bool overBelowVeil = true;
     for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) {
         Texture2D* texture = run->texture;
         const bool covering = allChannels && replacesBelowOpaque(run->blend);
@@ -1242,6 +1292,8 @@ void GLRenderer::classifyPending() {
             }
             if (m_fates[i] == kHidden)
                 continue;
+            if (veilFound && i < veil.index && !replacesBelowOpaque(run->blend))
+                overBelowVeil = false;
             if (pieceable && m_fates[i] != kSplit && !m_covers.empty())
                 splitAroundCovers(i, outer, mapping);
             if (!covering)
@@ -1277,9 +1329,68 @@ void GLRenderer::classifyPending() {
             }
             if (whole && outer.area() >= kUnblendedArea && m_fates[i] == kBlended)
                 m_fates[i] = kOpaque;
+            if (veilFound && i < veil.index && inner.contains(view))
+                screenCoveredBelowVeil = true;
             addCover(inner);
         }
     }
+    if (veilFound && screenCoveredBelowVeil && overBelowVeil &&
+        m_stats.shadedPixels + pendingArea(mapping) >
+            m_fillBudget * static_cast<double>(view.area())) {
+        // Whatever became of the veil (it may have been cut around what covers it), it is
+        // not drawn now.
+        m_fates[veil.index] = kHidden;
+        m_veil = veil;
+        m_veiled = true;
+    }
+}
+
+double GLRenderer::pendingArea(const PixelMapping& mapping) const {
+    double area = 0;
+    const auto add = [&](const Quad& quad) {
+        Vec2 corners[4];
+        quadPixels(quad, mapping, corners);
+        area += clippedArea(corners, mapping.viewport);
+    };
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        if (m_fates[i] == kSplit) {
+            const PieceSpan& span = m_pieceSpans[i];
+            for (std::uint32_t k = 0; k < span.count; ++k)
+                add(m_pieces[span.first + k]);
+        } else if (m_fates[i] != kHidden) {
+            add(m_pending[i]);
+        }
+    }
+    return area;
+}
+
+bool GLRenderer::veilOf(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
+                        const PixelMapping& mapping, const PixelBox& view, Veil& out) {
+    if (!replacesBelowOpaque(blend) || !uniformColor(quad) || !isRegularQuad(quad))
+        return false;
+    Color4B texel{255, 255, 255, 255};
+    if (texture && !texture->uniformColor(texel))
+        return false;
+    Vec2 corners[4];
+    quadPixels(quad, mapping, corners);
+    if (!innerPixels(corners).contains(view))
+        return false;
+    // The colour the fragment shader gives there (the texel premultiplied as uploaded, times
+    // the vertex colour premultiplied as the vertex shader does it), as the screen stores it:
+    // what drawing the veil would blend.
+    const Color4B& v = quad.bl.color;
+    const double vertexAlpha = v.a / 255.0;
+    const auto stored = [](double value) { return std::round(value * 255.0) / 255.0; };
+    const std::uint8_t texelRGB[3] = {texel.r, texel.g, texel.b};
+    const std::uint8_t vertexRGB[3] = {v.r, v.g, v.b};
+    const double alpha = stored(texel.a / 255.0 * vertexAlpha);
+    if (alpha <= 0.0 || alpha >= 1.0)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        out.color[c] = static_cast<float>(stored(premultiply(texelRGB[c], texel.a) / 255.0 *
+                                                 (vertexRGB[c] / 255.0 * vertexAlpha)));
+    out.keep = static_cast<float>(1.0 - alpha);
+    return true;
 }
 
 void GLRenderer::addCover(const PixelBox& cover) {
@@ -1368,10 +1479,13 @@ void GLRenderer::flush() {
             !run.texture && !m_draws.empty() ? pageNamed(m_draws.back().name) : nullptr;
         if (white)
             name = white->name;
-        const auto send = [&](const Quad& quad, bool opaque) {
+        const auto send = [&](const Quad& quad, bool opaque, std::size_t index) {
+            const bool veiled = m_veiled && index < m_veil.index;
             if (m_draws.empty() || m_draws.back().name != name ||
-                !(m_draws.back().blend == run.blend) || m_draws.back().opaque != opaque)
-                m_draws.push_back(Run{name, run.texture, run.blend, m_out.size(), 0, opaque});
+                !(m_draws.back().blend == run.blend) || m_draws.back().opaque != opaque ||
+                m_draws.back().veiled != veiled)
+                m_draws.push_back(
+                    Run{name, run.texture, run.blend, m_out.size(), 0, opaque, veiled});
             ++m_draws.back().count;
             if (!target.discard) {
                 Vec2 corners[4];
@@ -1407,21 +1521,26 @@ void GLRenderer::flush() {
                 case kSplit: {
                     const PieceSpan& span = m_pieceSpans[i];
                     for (std::uint32_t k = 0; k < span.count; ++k)
-                        send(m_pieces[span.first + k], false);
+                        send(m_pieces[span.first + k], false, i);
                     break;
                 }
                 default:
-                    send(m_pending[i], m_fates[i] == kOpaque);
+                    send(m_pending[i], m_fates[i] == kOpaque, i);
                     break;
             }
         }
     }
     if (!m_out.empty()) {
         useProgram(m_quadProgram, Layout::Quads);
-        applyMatrix(m_quadProgram, target.worldToClip, m_matrixSerial);
         m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_out.size() * sizeof(Quad)),
                         m_out.data(), GL_STREAM_DRAW);
         for (const Run& draw : m_draws) {
+            Program& program = draw.veiled ? m_veiledProgram : m_quadProgram;
+            useProgram(program, Layout::Quads);
+            applyMatrix(program, target.worldToClip, m_matrixSerial);
+            if (draw.veiled)
+                m_gl.Uniform4f(program.veil, m_veil.color[0], m_veil.color[1], m_veil.color[2],
+                               m_veil.keep);
             bindTexture(draw.name);
             applyBlend(draw.blend, draw.opaque);
             m_gl.DrawElements(
@@ -1434,6 +1553,7 @@ void GLRenderer::flush() {
     m_runs.clear();
     m_fates.clear();
     m_draws.clear();
+    m_veiled = false;
 }
 
 // ---- grids ----

@@ -60,6 +60,13 @@ class GLView;
 //   along the pixel axes and replaces what is below it (opaque colour, "over" blend, all
 //   channels). A quad on the screen that such parts cover in part is drawn as the pieces
 //   left uncovered, cut along pixel borders (piecesOutside).
+// - A veil, one translucent colour laid "over" the whole screen (a dimming colour layer, an
+//   image of one colour all over), is not drawn when everything below it in the collection is
+//   drawn "over" and something opaque there covers the screen: the quads below it are drawn
+//   with its colour folded in instead, which blending "over" being linear gives the same
+//   pixels but for rounding (up to 2 in a channel, on a few pixels), with a screen less
+//   shaded. So that pictures stay exact while there is time for it, this is done only where
+//   the frame would otherwise shade more than its fill budget (setFillBudget).
 // - A large quad that is opaque all over is drawn with blending off.
 // - A render target remembers which of its pixels were drawn into since it was last cleared;
 //   a quad showing it on the screen is trimmed to those, like an image to its visible texels.
@@ -120,6 +127,9 @@ public:
     // Drawing less (see above); the default comes from the environment.
     void setDrawLess(bool on);
     bool drawsLess() const { return m_drawLess; }
+    // The screens' worth of pixels a frame may shade before veils are folded (default 2.5,
+    // what a low-end phone fills in a sixtieth of a second); 0 folds every veil that can be.
+    void setFillBudget(double screens) { m_fillBudget = screens; }
     // Whether images uploaded from now on may share atlas pages (the default comes from the
     // environment, as for drawing less). Images already uploaded stay where they are.
     void setUsesAtlas(bool on) { m_atlasOn = on; }
@@ -170,7 +180,7 @@ private:
     };
     struct Program {
         GLuint id = 0;
-        GLint rowX = -1, rowY = -1, texture = -1, centre = -1, inverseEye = -1;
+        GLint rowX = -1, rowY = -1, texture = -1, centre = -1, inverseEye = -1, veil = -1;
         unsigned matrixSerial = 0;
     };
     enum class Layout { None, Quads, Grid };
@@ -179,7 +189,8 @@ private:
     bool createObjects();
     void destroyObjects();
     void forgetTextures();
-    bool buildProgram(Program& program, const char* vertexSource, bool grid);
+    bool buildProgram(Program& program, const char* vertexSource, const char* fragmentSource,
+                      bool grid);
 
     GLuint textureName(Texture2D* texture);
     TextureRecord& ensureUploaded(Texture2D& texture);
@@ -227,6 +238,19 @@ private:
     bool reachedPixels(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
                        const PixelMapping& mapping, const TexelRect& showing, PixelBox& out) const;
     void splitAroundCovers(std::size_t index, const PixelBox& outer, const PixelMapping& mapping);
+    // A veil: a quad along the pixel axes laying one translucent colour (a colour quad, or an
+    // image of one colour all over) "over" the whole of `view`. Quads before it are veiled:
+    // drawn with its colour folded in, the veil itself not drawn.
+    struct Veil {
+        std::size_t index = 0;
+        // Its colour as the screen would store it, premultiplied, and one minus its alpha.
+        float color[3] = {0, 0, 0};
+        float keep = 1;
+    };
+    // The pixels the quads of the collection that are not hidden shade, pieces counted.
+    double pendingArea(const PixelMapping& mapping) const;
+    static bool veilOf(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
+                       const PixelMapping& mapping, const PixelBox& view, Veil& out);
     // Adds a covering rectangle; when they are many, it replaces the smallest if larger.
     void addCover(const PixelBox& cover);
     static PixelMapping pixelMapping(const Target& target);
@@ -239,6 +263,8 @@ private:
 
     Program m_quadProgram;
     Program m_gridProgram;
+    // The quad program with a veil folded in (see classifyPending).
+    Program m_veiledProgram;
     Program* m_activeProgram = nullptr;
     Layout m_layout = Layout::None;
     GLuint m_vertexBuffer = 0;
@@ -256,6 +282,7 @@ private:
         BlendFunc blend;
         std::size_t first = 0, count = 0;
         bool opaque = false;  // sent with blending off
+        bool veiled = false;  // drawn with the veil folded in
     };
     // kSplit: drawn as the pieces of it that later quads do not cover (m_pieces).
     enum QuadFate : std::uint8_t { kBlended, kOpaque, kHidden, kSplit };
@@ -270,6 +297,10 @@ private:
     std::vector<Quad> m_pieces;
     std::vector<Quad> m_out;
     std::vector<PixelBox> m_covers;
+    // The veil of the collection being sent, when it is folded into the quads below it.
+    bool m_veiled = false;
+    Veil m_veil;
+    double m_fillBudget = 2.5;
     // Covering rectangles with a hole in which they may not cover (render targets).
     struct Window {
         PixelBox outer, hole;

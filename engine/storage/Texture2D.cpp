@@ -1,6 +1,7 @@
 #include "storage/Texture2D.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,16 @@ const std::vector<TexelRect>& Texture2D::opaqueRects() const {
     return m_opaqueRects;
 }
 
+bool Texture2D::uniformColor(Color4B& color) const {
+    if (ownedByRenderTarget)
+        return false;
+    if (!m_coverageKnown)
+        findCoverage();
+    if (m_uniform)
+        color = m_uniformColor;
+    return m_uniform;
+}
+
 namespace {
 
 // The largest rectangle of set cells in `mask` (width x height, rows from the top), by the
@@ -166,19 +177,24 @@ void Texture2D::findCoverage() const {
     m_coverageKnown = true;
     m_visible = TexelRect{};
     m_opaqueRects.clear();
+    m_uniform = false;
     const Image& pixels = image();
     const int width = pixels.width(), height = pixels.height();
     if (pixels.empty() || width <= 0 || height <= 0)
         return;
-    // One pass over the pixels: the visible bounds and which texels are opaque.
+    // One pass over the pixels: the visible bounds, which texels are opaque and whether all
+    // are of the first texel's colour.
     int minX = width, minY = height, maxX = -1, maxY = -1;
     std::vector<std::uint8_t> opaque(static_cast<std::size_t>(width) * height);
     const std::uint8_t* row = pixels.data();
+    bool uniform = true;
     for (int y = 0; y < height; ++y, row += static_cast<std::size_t>(width) * 4) {
         int rowMin = width, rowMax = -1;
         std::uint8_t* mask = opaque.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             const std::uint8_t a = row[static_cast<std::size_t>(x) * 4 + 3];
+            uniform = uniform &&
+                      std::memcmp(row + static_cast<std::size_t>(x) * 4, pixels.data(), 4) == 0;
             if (a != 0) {
                 rowMin = std::min(rowMin, x);
                 rowMax = x;
@@ -194,6 +210,10 @@ void Texture2D::findCoverage() const {
     }
     if (maxX >= 0)
         m_visible = TexelRect{minX, minY, maxX - minX + 1, maxY - minY + 1};
+    m_uniform = uniform;
+    if (uniform)
+        m_uniformColor =
+            Color4B{pixels.data()[0], pixels.data()[1], pixels.data()[2], pixels.data()[3]};
     // The largest opaque rectangle, then the largest among the opaque texels outside those
     // already found, and so on: shapes that are not rectangles (a rounded body, a wide base
     // under a narrow top) are covered by a few rectangles side by side.

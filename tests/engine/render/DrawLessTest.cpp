@@ -112,6 +112,25 @@ TEST_F(TextureCoverageTest, OpaqueRectanglesBesideTheLargestWhileTheyAreWorthIt)
     }
 }
 
+TEST_F(TextureCoverageTest, AnImageOfOneColourAllOverSaysWhichColour) {
+    Color4B color;
+    Texture2D* wash = Texture2D::createWithImage(solidImage(3, 2, Rgba{20, 20, 50, 150}), "wash");
+    ASSERT_NE(wash, nullptr);
+    ASSERT_TRUE(wash->uniformColor(color));
+    EXPECT_EQ(color, (Color4B{20, 20, 50, 150}));
+    // One texel of another colour, or of the same colour with another alpha: not one colour.
+    for (const Rgba other : {Rgba{20, 21, 50, 150}, Rgba{20, 20, 50, 151}}) {
+        Image image = solidImage(3, 2, Rgba{20, 20, 50, 150});
+        setPixel(image, 2, 1, other);
+        Texture2D* mixed = Texture2D::createWithImage(image, "mixed");
+        ASSERT_NE(mixed, nullptr);
+        EXPECT_FALSE(mixed->uniformColor(color)) << other;
+    }
+    Texture2D* target = Texture2D::createForRenderTarget(4, 4, "target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_FALSE(target->uniformColor(color));
+}
+
 Quad rotated(const Quad& q, float degrees, Vec2 centre) {
     const float r = degrees * 3.14159265f / 180.0f;
     auto turn = [&](QuadVertex v) {
@@ -363,11 +382,9 @@ TEST_F(DrawLessTest, APartlyCoveredQuadIsDrawnAroundWhatCoversIt) {
         FrameStats all, less;
         const Image plain = screenOf(*scene, false, &all);
         const Image fewer = screenOf(*scene, true, &less);
-        // The background's pixels under the panel's opaque part (half a texel in from its
-        // edges, where filtering reads only its own texels), widened to whole pixels, are not
-        // shaded.
-        const double half =
-            4.0 * static_cast<double>(c.panelScale) - 0.5 * static_cast<double>(c.panelScale);
+        // The background's pixels under the panel, which is opaque to its edges (filtering
+        // past them reads its edge texels again), widened to whole pixels, are not shaded.
+        const double half = 4.0 * static_cast<double>(c.panelScale);
         const double x0 = std::max(64.0, std::ceil(static_cast<double>(c.panelAt.x) - half));
         const double x1 = std::min(704.0, std::floor(static_cast<double>(c.panelAt.x) + half));
         const double y0 = std::max(192.0, std::ceil(static_cast<double>(c.panelAt.y) - half));
@@ -386,7 +403,8 @@ TEST_F(DrawLessTest, APartlyCoveredQuadIsDrawnAroundWhatCoversIt) {
 TEST_F(DrawLessTest, AQuadIsDrawnAroundEveryOpaqueRectangleOfWhatCoversIt) {
     // The soft background of 640 x 640 under a sprite of a narrow top on a wide base (128 x
     // 128 texels at 4 pixels each, from (128, 256)): hidden are the pixels under the middle
-    // column and under both sides of the base, each half a texel in from its edges.
+    // column and under both sides of the base, each half a texel in from its edges but where
+    // it reaches the image's edge (filtering past it reads the edge texels again).
     Image soft(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
@@ -403,8 +421,8 @@ TEST_F(DrawLessTest, AQuadIsDrawnAroundEveryOpaqueRectangleOfWhatCoversIt) {
     FrameStats all, less;
     const Image plain = screenOf(*scene, false, &all);
     const Image fewer = screenOf(*scene, true, &less);
-    const double column = (510.0 - 258.0) * (766.0 - 258.0);
-    const double side = (254.0 - 130.0) * (446.0 - 258.0);
+    const double column = (510.0 - 258.0) * (768.0 - 256.0);
+    const double side = (254.0 - 128.0) * (446.0 - 256.0);
     EXPECT_NEAR(less.shadedPixels, all.shadedPixels - column - 2 * side, 2.0);
     ASSERT_EQ(plain.byteSize(), fewer.byteSize());
     int worst = 0;
@@ -485,6 +503,133 @@ TEST_F(DrawLessTest, ARenderTextureShowsOnlyWhatWasDrawnIntoIt) {
         for (std::size_t i = 0; i < plain.byteSize(); ++i)
             worst = std::max(worst, std::abs(int{plain.data()[i]} - int{fewer.data()[i]}));
         EXPECT_LE(worst, 1) << c.name;
+    }
+}
+
+TEST_F(DrawLessTest, AnOpaqueImageReachingTheScreensEdgesHidesWhatIsUnderItThere) {
+    // 96 x 128 texels at 8 pixels each: the whole screen. Filtering past the image's edges
+    // reads its edge texels again, so it covers the screen to its last row and column.
+    Texture2D* wall = solidTexture(96, 128, kBlue, "test.wall");
+    Texture2D* red = solidTexture(8, 8, kRed, "test.red");
+    Scene* scene = Scene::create();
+    for (const Vec2 corner : {Vec2{4, 4}, Vec2{764, 1020}}) {
+        Sprite* under = Sprite::createWithTexture(red);
+        under->setPosition(corner.x, corner.y);
+        scene->addChild(under);
+    }
+    Sprite* over = Sprite::createWithTexture(wall);
+    over->setScale(8.0f);
+    over->setPosition(384, 512);
+    scene->addChild(over);
+    FrameStats all, less;
+    const Image plain = screenOf(*scene, false, &all);
+    const Image fewer = screenOf(*scene, true, &less);
+    EXPECT_EQ(less.quadsSkipped, 2u);
+    ASSERT_EQ(plain.byteSize(), fewer.byteSize());
+    EXPECT_EQ(std::memcmp(plain.data(), fewer.data(), plain.byteSize()), 0);
+}
+
+// A scene under a veil: an opaque backdrop over the whole screen (or, with `gap`, all but
+// its top rows), soft discs and an opaque square on it, then one translucent colour over the
+// whole screen (a colour layer, or with `washImage` an image of one colour), then a sprite
+// over the veil.
+struct VeilScene {
+    bool washImage = false;
+    bool gap = false;
+    bool additiveBelow = false;
+    float veilRotation = 0;
+};
+
+TEST_F(DrawLessTest, AVeilOverTheWholeScreenIsFoldedIntoWhatIsBelowIt) {
+    const auto sceneUnderAVeil = [](const VeilScene& how) {
+        Image disc(32, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const float d =
+                    std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f);
+                const int a = d < 6 ? 255 : d < 15 ? static_cast<int>(255 * (15 - d) / 9) : 0;
+                setPixel(disc, x, y, Rgba{x * 8, 255 - y * 8, 128, a});
+            }
+        Texture2D* soft = texture(disc, "test.veil.disc");
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B{200, 180, 90, 255}, 768, how.gap ? 1000 : 1024));
+        for (int k = 0; k < 6; ++k) {
+            Sprite* s = Sprite::createWithTexture(soft);
+            s->setScale(3.0f + static_cast<float>(k) * 1.7f);
+            s->setPosition(90.0f + static_cast<float>(k) * 117.0f,
+                           150.0f + static_cast<float>(k) * 140.0f);
+            s->setOpacity(static_cast<std::uint8_t>(255 - k * 30));
+            if (how.additiveBelow && k == 3)
+                s->setBlendFunc(BlendFunc::additive());
+            scene->addChild(s);
+        }
+        Sprite* square = Sprite::createWithTexture(solidTexture(8, 8, kRed, "test.red"));
+        square->setScale(20.0f);
+        square->setPosition(500, 300);
+        scene->addChild(square);
+        Node* veil = nullptr;
+        if (how.washImage) {
+            Sprite* wash = Sprite::createWithTexture(
+                solidTexture(4, 4, Rgba{20, 20, 50, 150}, "test.veil.wash"));
+            wash->setScaleX(192.0f);
+            wash->setScaleY(256.0f);
+            wash->setPosition(384, 512);
+            veil = wash;
+        } else {
+            veil = LayerColor::create(Color4B{20, 20, 50, 150});
+        }
+        veil->setRotation(how.veilRotation);
+        scene->addChild(veil);
+        Sprite* above = Sprite::createWithTexture(soft);
+        above->setScale(8.0f);
+        above->setPosition(384, 700);
+        scene->addChild(above);
+        return scene;
+    };
+    const double screen = 768.0 * 1024.0;
+    struct Case {
+        const char* name;
+        VeilScene scene;
+        double budget;
+        bool folded;
+    };
+    const Case cases[] = {
+        {"a colour layer", {}, 0.0, true},
+        {"an image of one colour", {.washImage = true}, 0.0, true},
+        // Within the fill budget (the frame shades some 2.5 screens) the veil is drawn.
+        {"a frame within its budget", {}, 3.0, false},
+        {"the clear colour showing through a gap", {.gap = true}, 0.0, false},
+        {"an additive sprite below", {.additiveBelow = true}, 0.0, false},
+        {"a turned veil", {.veilRotation = 10.0f}, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        Scene* scene = sceneUnderAVeil(c.scene);
+        // Drawing less, with no fill budget to speak of (the veil drawn) and with the case's.
+        renderer().setFillBudget(1e9);
+        FrameStats drawn, asCase;
+        const Image veiled = screenOf(*scene, true, &drawn);
+        renderer().setFillBudget(c.budget);
+        const Image image = screenOf(*scene, true, &asCase);
+        renderer().setFillBudget(2.5);
+        ASSERT_EQ(veiled.byteSize(), image.byteSize());
+        if (!c.folded) {
+            EXPECT_EQ(asCase.shadedPixels, drawn.shadedPixels) << c.name;
+            EXPECT_EQ(std::memcmp(veiled.data(), image.data(), image.byteSize()), 0) << c.name;
+            continue;
+        }
+        // Folded, the veil's screen is not shaded, and every pixel is within rounding.
+        EXPECT_NEAR(asCase.shadedPixels, drawn.shadedPixels - screen, 1.0) << c.name;
+        int worst = 0;
+        for (std::size_t i = 0; i < image.byteSize(); ++i)
+            worst = std::max(worst, std::abs(int{veiled.data()[i]} - int{image.data()[i]}));
+        EXPECT_LE(worst, 2) << c.name;
+        // The backdrop seen through the veil: the veil's colour "over" it.
+        const Rgba backdrop = pixelAt(image, 20, 980);
+        const auto over = [](int below, int veil) {
+            return static_cast<int>(std::lround(veil * 150.0 / 255.0 + below * 105.0 / 255.0));
+        };
+        EXPECT_TRUE(backdrop.near(Rgba{over(200, 20), over(180, 20), over(90, 50), 255}, 1))
+            << c.name << " " << backdrop;
     }
 }
 
