@@ -51,6 +51,7 @@ LOCAL_SRC_FILES := \
     ../Classes/toolkit/QELAction.cpp \
     ../Classes/toolkit/QELActionEffects.cpp \
     ../Classes/toolkit/QELActionInterval.cpp \
+    ../Classes/toolkit/QELActionList.cpp \
     ../Classes/toolkit/QELArray.cpp \
     ../Classes/toolkit/QELBeganMenu.cpp \
     ../Classes/toolkit/QELButton.cpp \
