@@ -51,6 +51,7 @@ LOCAL_SRC_FILES := \
     ../Classes/toolkit/QELAction.cpp \
     ../Classes/toolkit/QELActionEffects.cpp \
     ../Classes/toolkit/QELActionInterval.cpp \
+    ../Classes/toolkit/QELActionList.cpp \
     ../Classes/toolkit/QELArray.cpp \
     ../Classes/toolkit/QELBeganMenu.cpp \
     ../Classes/toolkit/QELButton.cpp \
@@ -141,6 +142,7 @@ LOCAL_SRC_FILES := \
     ../engine/actions/TileEffects.cpp \
     ../engine/actions/Visibility.cpp \
     ../engine/audio/AudioEngine.cpp \
+    ../engine/audio/EffectTable.cpp \
     ../engine/audio/MixingAudioBackend.cpp \
     ../engine/audio/RecordingAudioBackend.cpp \
     ../engine/audio/SoundFiles.cpp \

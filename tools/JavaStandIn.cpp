@@ -391,72 +391,53 @@ jvalue call(jclass cls, jmethodID id, const jvalue* values, va_list* list, char 
     return result;
 }
 
-jobject JNICALL callStaticObjectMethodV(JNIEnv*, jclass cls, jmethodID id, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    const jvalue r = call(cls, id, nullptr, &copy, 'L');
-    va_end(copy);
+// The three CallStatic*Method entry points of one result type, each a call() of the method
+// with result letter `Expected`: from an argument list (a copy of it is read, so the caller's
+// stays usable), from an array of values, and from C variadic arguments. `Result` takes the
+// caller's value out of call()'s.
+template <char Expected, class R, R (*Result)(const jvalue&)>
+struct StaticCalls {
+    static R JNICALL list(JNIEnv*, jclass cls, jmethodID id, va_list args) {
+        va_list copy;
+        va_copy(copy, args);
+        const jvalue r = call(cls, id, nullptr, &copy, Expected);
+        va_end(copy);
+        return Result(r);
+    }
+    static R JNICALL array(JNIEnv*, jclass cls, jmethodID id, const jvalue* args) {
+        return Result(call(cls, id, args, nullptr, Expected));
+    }
+    static R JNICALL variadic(JNIEnv*, jclass cls, jmethodID id, ...) {
+        va_list args;
+        va_start(args, id);
+        const jvalue r = call(cls, id, nullptr, &args, Expected);
+        va_end(args);
+        return Result(r);
+    }
+    // Puts the three forms in a function table's slots for them.
+    template <class Variadic, class List, class Array>
+    static void install(Variadic& variadicSlot, List& listSlot, Array& arraySlot) {
+        variadicSlot = &variadic;
+        listSlot = &list;
+        arraySlot = &array;
+    }
+};
+
+jobject objectResult(const jvalue& r) {
     return r.l;
 }
-jobject JNICALL callStaticObjectMethodA(JNIEnv*, jclass cls, jmethodID id, const jvalue* args) {
-    return call(cls, id, args, nullptr, 'L').l;
-}
-jobject JNICALL callStaticObjectMethod(JNIEnv* env, jclass cls, jmethodID id, ...) {
-    va_list args;
-    va_start(args, id);
-    jobject r = callStaticObjectMethodV(env, cls, id, args);
-    va_end(args);
-    return r;
-}
-void JNICALL callStaticVoidMethodV(JNIEnv*, jclass cls, jmethodID id, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    call(cls, id, nullptr, &copy, 'V');
-    va_end(copy);
-}
-void JNICALL callStaticVoidMethodA(JNIEnv*, jclass cls, jmethodID id, const jvalue* args) {
-    call(cls, id, args, nullptr, 'V');
-}
-void JNICALL callStaticVoidMethod(JNIEnv* env, jclass cls, jmethodID id, ...) {
-    va_list args;
-    va_start(args, id);
-    callStaticVoidMethodV(env, cls, id, args);
-    va_end(args);
-}
-jboolean JNICALL callStaticBooleanMethodV(JNIEnv*, jclass cls, jmethodID id, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    const jvalue r = call(cls, id, nullptr, &copy, 'Z');
-    va_end(copy);
+void voidResult(const jvalue&) {}
+jboolean booleanResult(const jvalue& r) {
     return r.z;
 }
-jboolean JNICALL callStaticBooleanMethodA(JNIEnv*, jclass cls, jmethodID id, const jvalue* args) {
-    return call(cls, id, args, nullptr, 'Z').z;
-}
-jboolean JNICALL callStaticBooleanMethod(JNIEnv* env, jclass cls, jmethodID id, ...) {
-    va_list args;
-    va_start(args, id);
-    const jboolean r = callStaticBooleanMethodV(env, cls, id, args);
-    va_end(args);
-    return r;
-}
-jint JNICALL callStaticIntMethodV(JNIEnv*, jclass cls, jmethodID id, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    const jvalue r = call(cls, id, nullptr, &copy, 'I');
-    va_end(copy);
+jint intResult(const jvalue& r) {
     return r.i;
 }
-jint JNICALL callStaticIntMethodA(JNIEnv*, jclass cls, jmethodID id, const jvalue* args) {
-    return call(cls, id, args, nullptr, 'I').i;
-}
-jint JNICALL callStaticIntMethod(JNIEnv* env, jclass cls, jmethodID id, ...) {
-    va_list args;
-    va_start(args, id);
-    const jint r = callStaticIntMethodV(env, cls, id, args);
-    va_end(args);
-    return r;
-}
+
+using ObjectCalls = StaticCalls<'L', jobject, &objectResult>;
+using VoidCalls = StaticCalls<'V', void, &voidResult>;
+using BooleanCalls = StaticCalls<'Z', jboolean, &booleanResult>;
+using IntCalls = StaticCalls<'I', jint, &intResult>;
 
 // ---- strings ----
 
@@ -592,18 +573,12 @@ JavaStandIn::JavaStandIn() : m_state(std::make_unique<State>()) {
     f.GetObjectClass = &getObjectClass;
     f.GetMethodID = &getMethodID;
     f.GetStaticMethodID = &getStaticMethodID;
-    f.CallStaticObjectMethod = &callStaticObjectMethod;
-    f.CallStaticObjectMethodV = &callStaticObjectMethodV;
-    f.CallStaticObjectMethodA = &callStaticObjectMethodA;
-    f.CallStaticVoidMethod = &callStaticVoidMethod;
-    f.CallStaticVoidMethodV = &callStaticVoidMethodV;
-    f.CallStaticVoidMethodA = &callStaticVoidMethodA;
-    f.CallStaticBooleanMethod = &callStaticBooleanMethod;
-    f.CallStaticBooleanMethodV = &callStaticBooleanMethodV;
-    f.CallStaticBooleanMethodA = &callStaticBooleanMethodA;
-    f.CallStaticIntMethod = &callStaticIntMethod;
-    f.CallStaticIntMethodV = &callStaticIntMethodV;
-    f.CallStaticIntMethodA = &callStaticIntMethodA;
+    ObjectCalls::install(f.CallStaticObjectMethod, f.CallStaticObjectMethodV,
+                         f.CallStaticObjectMethodA);
+    VoidCalls::install(f.CallStaticVoidMethod, f.CallStaticVoidMethodV, f.CallStaticVoidMethodA);
+    BooleanCalls::install(f.CallStaticBooleanMethod, f.CallStaticBooleanMethodV,
+                          f.CallStaticBooleanMethodA);
+    IntCalls::install(f.CallStaticIntMethod, f.CallStaticIntMethodV, f.CallStaticIntMethodA);
     f.NewString = &jniNewString;
     f.GetStringLength = &getStringLength;
     f.GetStringChars = &getStringChars;

@@ -87,14 +87,9 @@ void WebAudioBackend::startReady() {
         if (m_music.paused)
             MixingAudioBackend::pauseMusic();
     }
-    for (auto it = m_effects.begin(); it != m_effects.end();) {
-        if (decoding(it->second.file)) {
-            ++it;
-            continue;
-        }
-        const Waiting waiting = it->second;
-        const unsigned id = it->first;
-        it = m_effects.erase(it);
+    const auto ready = m_effects.takeIf(
+        [](const kiln::RequestedSound& waiting) { return !decoding(waiting.file); });
+    for (const auto& [id, waiting] : ready) {
         if (MixingAudioBackend::playEffect(id, waiting.file, waiting.loop) && waiting.paused)
             MixingAudioBackend::pauseEffect(id);
     }
@@ -115,7 +110,7 @@ void WebAudioBackend::playMusic(const std::string& file, bool loop) {
     // What played stops now; the new music starts when it is decoded.
     MixingAudioBackend::stopMusic(false);
     m_musicWaits = true;
-    m_music = Waiting{file, loop, false};
+    m_music = kiln::RequestedSound{file, loop, false};
 }
 
 void WebAudioBackend::stopMusic(bool releaseData) {
@@ -161,45 +156,41 @@ bool WebAudioBackend::playEffect(unsigned id, const std::string& file, bool loop
         return true;
     }
     if (!decoding(file)) {
-        m_effects.erase(id);
+        m_effects.stop(id);
         return MixingAudioBackend::playEffect(id, file, loop);
     }
     MixingAudioBackend::stopEffect(id);
-    m_effects[id] = Waiting{file, loop, false};
+    m_effects.start(id, file, loop);
     return true;
 }
 
 void WebAudioBackend::pauseEffect(unsigned id) {
-    if (const auto it = m_effects.find(id); it != m_effects.end())
-        it->second.paused = true;
+    m_effects.setPaused(id, true);
     MixingAudioBackend::pauseEffect(id);
 }
 
 void WebAudioBackend::resumeEffect(unsigned id) {
-    if (const auto it = m_effects.find(id); it != m_effects.end())
-        it->second.paused = false;
+    m_effects.setPaused(id, false);
     MixingAudioBackend::resumeEffect(id);
 }
 
 void WebAudioBackend::stopEffect(unsigned id) {
-    m_effects.erase(id);
+    m_effects.stop(id);
     MixingAudioBackend::stopEffect(id);
 }
 
 void WebAudioBackend::pauseAllEffects() {
-    for (auto& entry : m_effects)
-        entry.second.paused = true;
+    m_effects.setAllPaused(true);
     MixingAudioBackend::pauseAllEffects();
 }
 
 void WebAudioBackend::resumeAllEffects() {
-    for (auto& entry : m_effects)
-        entry.second.paused = false;
+    m_effects.setAllPaused(false);
     MixingAudioBackend::resumeAllEffects();
 }
 
 void WebAudioBackend::stopAllEffects() {
-    m_effects.clear();
+    m_effects.stopAll();
     MixingAudioBackend::stopAllEffects();
 }
 

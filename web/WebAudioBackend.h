@@ -1,8 +1,8 @@
 #pragma once
 
-#include <map>
 #include <string>
 
+#include "audio/EffectTable.h"
 #include "audio/MixingAudioBackend.h"
 
 namespace tuvrina::web {
@@ -47,19 +47,14 @@ public:
     void stopAllEffects() override;
 
 private:
-    struct Waiting {
-        std::string file;
-        bool loop = false;
-        bool paused = false;
-    };
-
     // True when `file` is still being decoded (its decoding is started on the first ask).
     static bool decoding(const std::string& file);
 
     std::string m_musicFile;  // the music last given to the mixer
     bool m_musicWaits = false;
-    Waiting m_music;
-    std::map<unsigned, Waiting> m_effects;
+    // What waits for its decoding: the music (while m_musicWaits) and effects by id.
+    kiln::RequestedSound m_music;
+    kiln::EffectTable m_effects;
 };
 
 }  // namespace tuvrina::web

@@ -304,16 +304,7 @@ void Tongue_Cleaner_View::BlastAnimation(int germ) {
     blast->applyAction(frameAnimation(0.1f, frames));
 }
 
-// ---- Touch moved ---------------------------------------------------------------------------
-
-void Tongue_Cleaner_View::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* /*event*/) {
-    gazeOnTouchMoved(touches);
-    if (touches.empty())
-        return;
-    updateReturnDuration();
-
-    dragTools();
-}
+// ---- Touch moved (PatientScene's dispatch: the hands' work below) --------------------------
 
 void Tongue_Cleaner_View::burstStars(Vec2 at) {
     const Vec2 point = designPoint(at);

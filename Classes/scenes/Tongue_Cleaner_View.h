@@ -34,13 +34,12 @@ public:
     void function_Shock(kiln::Ref* sender);
     void function_GermKiller(kiln::Ref* sender);
 
+    // A move is PatientScene's: the held tool follows the finger and acts when its tip
+    // reaches its target.
     using XTLayer::xtTouchesBegan;
     using XTLayer::xtTouchesEnded;
-    using XTLayer::xtTouchesMoved;
     // Grabs a tool under the finger; a wandering germ under it bursts.
     void xtTouchesBegan(const kiln::TouchSet& touches, kiln::Event* event) override;
-    // The held tool follows the finger and acts when its tip reaches its target.
-    void xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
     // A held tool that has not finished flies back to the tray.
     void xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
 

@@ -56,4 +56,9 @@ void StopGrid::update(float /*t*/) {
     }
 }
 
+void ShakyGridAction::startWithTarget(Node* target) {
+    GridAction::startWithTarget(target);
+    m_random.reseed(m_seed);
+}
+
 }  // namespace kiln

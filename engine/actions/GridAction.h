@@ -95,4 +95,23 @@ private:
 };
 }  // namespace detail
 
+// Base of the effects that shake their grid by random offsets in [-range, range] points each
+// frame (also in z with `shakeZ`): Shaky3D moves the shared vertices of a Grid3D, ShakyTiles3D
+// the corners of each tile. Seeded, and every run starts again from the seed: the same seed
+// shakes the same way.
+class ShakyGridAction : public GridAction {
+public:
+    void startWithTarget(Node* target) override;
+
+protected:
+    ShakyGridAction(float d, GridSize g, GridBase::Kind kind, int range, bool shakeZ,
+                    std::uint32_t seed)
+        : GridAction(d, g, kind), m_range(range), m_shakeZ(shakeZ), m_seed(seed), m_random(seed) {}
+
+    int m_range;
+    bool m_shakeZ;
+    std::uint32_t m_seed;
+    detail::EffectRandom m_random;
+};
+
 }  // namespace kiln

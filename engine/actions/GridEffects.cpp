@@ -29,11 +29,6 @@ Shaky3D* Shaky3D::create(float duration, GridSize gridSize, int range, bool shak
     return autoreleased(new Shaky3D(duration, gridSize, range, shakeZ, seed));
 }
 
-void Shaky3D::startWithTarget(Node* target) {
-    GridAction::startWithTarget(target);
-    m_random.reseed(m_seed);
-}
-
 void Shaky3D::update(float /*t*/) {
     if (!m_grid)
         return;

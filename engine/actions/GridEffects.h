@@ -13,25 +13,16 @@ namespace kiln {
 
 // Shakes every vertex by a random offset in [-range, range] points each frame (also in z with
 // `shakeZ`). Seeded: the same seed shakes the same way.
-class Shaky3D : public GridAction {
+class Shaky3D : public ShakyGridAction {
 public:
     static Shaky3D* create(float duration, GridSize gridSize, int range, bool shakeZ,
                            std::uint32_t seed = 1);
-    void startWithTarget(Node* target) override;
     void update(float t) override;
     Shaky3D* clone() const override;
 
 private:
     Shaky3D(float d, GridSize g, int range, bool shakeZ, std::uint32_t seed)
-        : GridAction(d, g, GridBase::Kind::Grid3D),
-          m_range(range),
-          m_shakeZ(shakeZ),
-          m_seed(seed),
-          m_random(seed) {}
-    int m_range;
-    bool m_shakeZ;
-    std::uint32_t m_seed;
-    detail::EffectRandom m_random;
+        : ShakyGridAction(d, g, GridBase::Kind::Grid3D, range, shakeZ, seed) {}
 };
 
 // Moves vertices in z: z = sin(2pi * waves * t + (x + y) / 100) * amplitude.

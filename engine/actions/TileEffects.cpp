@@ -72,11 +72,6 @@ ShakyTiles3D* ShakyTiles3D::create(float duration, GridSize gridSize, int range,
     return autoreleased(new ShakyTiles3D(duration, gridSize, range, shakeZ, seed));
 }
 
-void ShakyTiles3D::startWithTarget(Node* target) {
-    GridAction::startWithTarget(target);
-    m_random.reseed(m_seed);
-}
-
 void ShakyTiles3D::update(float /*t*/) {
     if (!m_grid)
         return;

@@ -12,25 +12,16 @@ namespace kiln {
 
 // Shakes every tile corner by a random offset in [-range, range] points each frame (also in z
 // with `shakeZ`). Seeded.
-class ShakyTiles3D : public GridAction {
+class ShakyTiles3D : public ShakyGridAction {
 public:
     static ShakyTiles3D* create(float duration, GridSize gridSize, int range, bool shakeZ,
                                 std::uint32_t seed = 1);
-    void startWithTarget(Node* target) override;
     void update(float t) override;
     ShakyTiles3D* clone() const override;
 
 private:
     ShakyTiles3D(float d, GridSize g, int range, bool shakeZ, std::uint32_t seed)
-        : GridAction(d, g, GridBase::Kind::Tiled),
-          m_range(range),
-          m_shakeZ(shakeZ),
-          m_seed(seed),
-          m_random(seed) {}
-    int m_range;
-    bool m_shakeZ;
-    std::uint32_t m_seed;
-    detail::EffectRandom m_random;
+        : ShakyGridAction(d, g, GridBase::Kind::Tiled, range, shakeZ, seed) {}
 };
 
 // Breaks the target into tiles whose corners are displaced once, in the first update, by

@@ -15,16 +15,6 @@ std::vector<std::string> RecordingAudioBackend::callNames() const {
     return names;
 }
 
-bool RecordingAudioBackend::isEffectPlaying(unsigned id) const {
-    const auto it = m_effects.find(id);
-    return it != m_effects.end() && !it->second.paused;
-}
-
-bool RecordingAudioBackend::isEffectPaused(unsigned id) const {
-    const auto it = m_effects.find(id);
-    return it != m_effects.end() && it->second.paused;
-}
-
 void RecordingAudioBackend::preloadMusic(const std::string& file) {
     record("preloadMusic", file);
     if (!m_musicStarted)
@@ -83,44 +73,38 @@ void RecordingAudioBackend::unloadEffect(const std::string& file) {
 
 bool RecordingAudioBackend::playEffect(unsigned id, const std::string& file, bool loop) {
     record("playEffect", file, loop, id);
-    m_effects[id] = Effect{file, loop, false};
+    m_effects.start(id, file, loop);
     return true;
 }
 
 void RecordingAudioBackend::pauseEffect(unsigned id) {
     record("pauseEffect", {}, false, id);
-    const auto it = m_effects.find(id);
-    if (it != m_effects.end())
-        it->second.paused = true;
+    m_effects.setPaused(id, true);
 }
 
 void RecordingAudioBackend::resumeEffect(unsigned id) {
     record("resumeEffect", {}, false, id);
-    const auto it = m_effects.find(id);
-    if (it != m_effects.end())
-        it->second.paused = false;
+    m_effects.setPaused(id, false);
 }
 
 void RecordingAudioBackend::stopEffect(unsigned id) {
     record("stopEffect", {}, false, id);
-    m_effects.erase(id);
+    m_effects.stop(id);
 }
 
 void RecordingAudioBackend::pauseAllEffects() {
     record("pauseAllEffects");
-    for (auto& entry : m_effects)
-        entry.second.paused = true;
+    m_effects.setAllPaused(true);
 }
 
 void RecordingAudioBackend::resumeAllEffects() {
     record("resumeAllEffects");
-    for (auto& entry : m_effects)
-        entry.second.paused = false;
+    m_effects.setAllPaused(false);
 }
 
 void RecordingAudioBackend::stopAllEffects() {
     record("stopAllEffects");
-    m_effects.clear();
+    m_effects.stopAll();
 }
 
 void RecordingAudioBackend::setEffectsVolume(float volume) {

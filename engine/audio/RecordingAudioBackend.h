@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/AudioBackend.h"
+#include "audio/EffectTable.h"
 
 namespace kiln {
 
@@ -25,11 +26,7 @@ struct AudioCall {
 // the player's trace. Effects never end by themselves; finishEffect() ends a one-shot.
 class RecordingAudioBackend final : public AudioBackend {
 public:
-    struct Effect {
-        std::string file;
-        bool loop = false;
-        bool paused = false;
-    };
+    using Effect = RequestedSound;
 
     const std::vector<AudioCall>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
@@ -41,12 +38,12 @@ public:
     bool isMusicPaused() const { return m_musicStarted && m_musicPaused; }
     bool isMusicLooping() const { return m_musicLoop; }
     // Effects started and not stopped, by id.
-    const std::map<unsigned, Effect>& effects() const { return m_effects; }
-    bool isEffectPlaying(unsigned id) const;
-    bool isEffectPaused(unsigned id) const;
+    const std::map<unsigned, Effect>& effects() const { return m_effects.byId(); }
+    bool isEffectPlaying(unsigned id) const { return m_effects.isPlaying(id); }
+    bool isEffectPaused(unsigned id) const { return m_effects.isPaused(id); }
     const std::set<std::string>& preloadedEffects() const { return m_preloadedEffects; }
     // Simulates the natural end of an effect.
-    void finishEffect(unsigned id) { m_effects.erase(id); }
+    void finishEffect(unsigned id) { m_effects.stop(id); }
 
     void preloadMusic(const std::string& file) override;
     void playMusic(const std::string& file, bool loop) override;
@@ -81,7 +78,7 @@ private:
     bool m_musicLoop = false;
     float m_musicVolume = 1.0f;
     float m_effectsVolume = 1.0f;
-    std::map<unsigned, Effect> m_effects;
+    EffectTable m_effects;
     std::set<std::string> m_preloadedEffects;
 };
 
