@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/Log.h"
 #include "director/GLView.h"
@@ -1217,23 +1218,13 @@ void GLRenderer::classifyPending() {
     m_pieceSpans.resize(m_pending.size());
     // Splitting, like trimming, only on the screen (see appendQuads).
     const bool splitting = m_targets.size() == 1;
-    // The last veil of the collection, if any (the screen only), and whether what lies below it
-    // lets it be folded: every quad drawn there drawn "over", and an opaque one covering the
-    // screen (so that neither the clear colour nor what was drawn before this collection
-    // shows through).
-    m_veiled = false;
-    Veil veil;
-    bool veilFound = false;
-    if (splitting && allChannels) {
-        for (auto run = m_runs.rbegin(); run != m_runs.rend() && !veilFound; ++run)
-            for (std::size_t i = run->first + run->count; i-- > run->first;)
-                if (m_fates[i] != kHidden &&
-                    veilOf(m_pending[i], run->texture, run->blend, mapping, view, veil)) {
-                    veil.index = i;
-                    veilFound = true;
-                    break;
-                }
-    }
+    // The last veil of the collection that is not hidden, if any (the screen only: met first,
+    // going back to front), and whether what lies below it lets it be folded: every quad drawn
+    // there drawn "over", and an opaque one covering the screen (so that neither the clear
+    // colour nor what was drawn before this collection shows through).
+    m_veil.reset();
+    std::optional<Veil> veil;
+    const bool veilsFold = splitting && allChannels;
     bool screenCoveredBelowVeil = false;
     bool overBelowVeil = true;
     for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) {
@@ -1292,7 +1283,9 @@ void GLRenderer::classifyPending() {
             }
             if (m_fates[i] == kHidden)
                 continue;
-            if (veilFound && i < veil.index && !replacesBelowOpaque(run->blend))
+            if (!veil && veilsFold)
+                veil = veilOf(quad, texture, run->blend, mapping, view, i);
+            else if (veil && !replacesBelowOpaque(run->blend))
                 overBelowVeil = false;
             if (pieceable && m_fates[i] != kSplit && !m_covers.empty())
                 splitAroundCovers(i, outer, mapping);
@@ -1329,19 +1322,18 @@ void GLRenderer::classifyPending() {
             }
             if (whole && outer.area() >= kUnblendedArea && m_fates[i] == kBlended)
                 m_fates[i] = kOpaque;
-            if (veilFound && i < veil.index && inner.contains(view))
+            if (veil && i < veil->index && inner.contains(view))
                 screenCoveredBelowVeil = true;
             addCover(inner);
         }
     }
-    if (veilFound && screenCoveredBelowVeil && overBelowVeil &&
+    if (veil && screenCoveredBelowVeil && overBelowVeil &&
         m_stats.shadedPixels + pendingArea(mapping) >
             m_fillBudget * static_cast<double>(view.area())) {
         // Whatever became of the veil (it may have been cut around what covers it), it is
         // not drawn now.
-        m_fates[veil.index] = kHidden;
+        m_fates[veil->index] = kHidden;
         m_veil = veil;
-        m_veiled = true;
     }
 }
 
@@ -1364,17 +1356,23 @@ double GLRenderer::pendingArea(const PixelMapping& mapping) const {
     return area;
 }
 
-bool GLRenderer::veilOf(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
-                        const PixelMapping& mapping, const PixelBox& view, Veil& out) {
+std::optional<GLRenderer::Veil> GLRenderer::veilOf(const Quad& quad, const Texture2D* texture,
+                                                   const BlendFunc& blend,
+                                                   const PixelMapping& mapping,
+                                                   const PixelBox& view, std::size_t index) {
     if (!replacesBelowOpaque(blend) || !uniformColor(quad) || !isRegularQuad(quad))
-        return false;
+        return std::nullopt;
     Color4B texel{255, 255, 255, 255};
-    if (texture && !texture->uniformColor(texel))
-        return false;
+    if (texture) {
+        const std::optional<Color4B> one = texture->uniformColor();
+        if (!one)
+            return std::nullopt;
+        texel = *one;
+    }
     Vec2 corners[4];
     quadPixels(quad, mapping, corners);
     if (!innerPixels(corners).contains(view))
-        return false;
+        return std::nullopt;
     // The colour the fragment shader gives there (the texel premultiplied as uploaded, times
     // the vertex colour premultiplied as the vertex shader does it), as the screen stores it:
     // what drawing the veil would blend.
@@ -1385,12 +1383,14 @@ bool GLRenderer::veilOf(const Quad& quad, const Texture2D* texture, const BlendF
     const std::uint8_t vertexRGB[3] = {v.r, v.g, v.b};
     const double alpha = stored(texel.a / 255.0 * vertexAlpha);
     if (alpha <= 0.0 || alpha >= 1.0)
-        return false;
+        return std::nullopt;
+    Veil veil;
+    veil.index = index;
     for (int c = 0; c < 3; ++c)
-        out.color[c] = static_cast<float>(stored(premultiply(texelRGB[c], texel.a) / 255.0 *
-                                                 (vertexRGB[c] / 255.0 * vertexAlpha)));
-    out.keep = static_cast<float>(1.0 - alpha);
-    return true;
+        veil.color[c] = static_cast<float>(stored(premultiply(texelRGB[c], texel.a) / 255.0 *
+                                                  (vertexRGB[c] / 255.0 * vertexAlpha)));
+    veil.keep = static_cast<float>(1.0 - alpha);
+    return veil;
 }
 
 void GLRenderer::addCover(const PixelBox& cover) {
@@ -1480,7 +1480,7 @@ void GLRenderer::flush() {
         if (white)
             name = white->name;
         const auto send = [&](const Quad& quad, bool opaque, std::size_t index) {
-            const bool veiled = m_veiled && index < m_veil.index;
+            const bool veiled = m_veil && index < m_veil->index;
             if (m_draws.empty() || m_draws.back().name != name ||
                 !(m_draws.back().blend == run.blend) || m_draws.back().opaque != opaque ||
                 m_draws.back().veiled != veiled)
@@ -1539,8 +1539,8 @@ void GLRenderer::flush() {
             useProgram(program, Layout::Quads);
             applyMatrix(program, target.worldToClip, m_matrixSerial);
             if (draw.veiled)
-                m_gl.Uniform4f(program.veil, m_veil.color[0], m_veil.color[1], m_veil.color[2],
-                               m_veil.keep);
+                m_gl.Uniform4f(program.veil, m_veil->color[0], m_veil->color[1], m_veil->color[2],
+                               m_veil->keep);
             bindTexture(draw.name);
             applyBlend(draw.blend, draw.opaque);
             m_gl.DrawElements(
@@ -1553,7 +1553,7 @@ void GLRenderer::flush() {
     m_runs.clear();
     m_fates.clear();
     m_draws.clear();
-    m_veiled = false;
+    m_veil.reset();
 }
 
 // ---- grids ----

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -249,8 +250,10 @@ private:
     };
     // The pixels the quads of the collection that are not hidden shade, pieces counted.
     double pendingArea(const PixelMapping& mapping) const;
-    static bool veilOf(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
-                       const PixelMapping& mapping, const PixelBox& view, Veil& out);
+    // The veil that quad `index` lays, if it is one.
+    static std::optional<Veil> veilOf(const Quad& quad, const Texture2D* texture,
+                                      const BlendFunc& blend, const PixelMapping& mapping,
+                                      const PixelBox& view, std::size_t index);
     // Adds a covering rectangle; when they are many, it replaces the smallest if larger.
     void addCover(const PixelBox& cover);
     static PixelMapping pixelMapping(const Target& target);
@@ -298,8 +301,7 @@ private:
     std::vector<Quad> m_out;
     std::vector<PixelBox> m_covers;
     // The veil of the collection being sent, when it is folded into the quads below it.
-    bool m_veiled = false;
-    Veil m_veil;
+    std::optional<Veil> m_veil;
     double m_fillBudget = 2.5;
     // Covering rectangles with a hole in which they may not cover (render targets).
     struct Window {

@@ -120,14 +120,12 @@ const std::vector<TexelRect>& Texture2D::opaqueRects() const {
     return m_opaqueRects;
 }
 
-bool Texture2D::uniformColor(Color4B& color) const {
+std::optional<Color4B> Texture2D::uniformColor() const {
     if (ownedByRenderTarget)
-        return false;
+        return std::nullopt;
     if (!m_coverageKnown)
         findCoverage();
-    if (m_uniform)
-        color = m_uniformColor;
-    return m_uniform;
+    return m_uniformColor;
 }
 
 namespace {
@@ -177,7 +175,7 @@ void Texture2D::findCoverage() const {
     m_coverageKnown = true;
     m_visible = TexelRect{};
     m_opaqueRects.clear();
-    m_uniform = false;
+    m_uniformColor.reset();
     const Image& pixels = image();
     const int width = pixels.width(), height = pixels.height();
     if (pixels.empty() || width <= 0 || height <= 0)
@@ -210,7 +208,6 @@ void Texture2D::findCoverage() const {
     }
     if (maxX >= 0)
         m_visible = TexelRect{minX, minY, maxX - minX + 1, maxY - minY + 1};
-    m_uniform = uniform;
     if (uniform)
         m_uniformColor =
             Color4B{pixels.data()[0], pixels.data()[1], pixels.data()[2], pixels.data()[3]};

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,9 @@ public:
     // largest of the opaque texels outside those before it, while they are large enough to
     // be worth it (at most four). Empty when no texel is opaque.
     const std::vector<TexelRect>& opaqueRects() const;
-    // Whether every texel has one and the same colour and alpha (a wash of colour), and which
-    // (straight alpha). False for an empty image and for render targets.
-    bool uniformColor(Color4B& color) const;
+    // The colour (straight alpha) of every texel when all have one and the same colour and
+    // alpha (a wash of colour); none for an empty image and for render targets.
+    std::optional<Color4B> uniformColor() const;
 
     // Renderer bookkeeping: its GL name and the version of pixels/parameters it uploaded.
     unsigned glName = 0;
@@ -121,8 +122,7 @@ private:
     mutable bool m_coverageKnown = false;
     mutable TexelRect m_visible;
     mutable std::vector<TexelRect> m_opaqueRects;
-    mutable bool m_uniform = false;
-    mutable Color4B m_uniformColor;
+    mutable std::optional<Color4B> m_uniformColor;
 };
 
 }  // namespace kiln

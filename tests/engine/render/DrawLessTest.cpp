@@ -3,6 +3,7 @@
 // drawing less as with it drawing everything.
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -26,6 +27,30 @@ Image imageFrom(const std::vector<const char*>& rows) {
             setPixel(image, x, y, c == 'o' ? kRed : c == '+' ? Rgba{0, 255, 0, 128} : kClear);
         }
     return image;
+}
+
+// The largest difference in any channel of two images of one size.
+int worstDifference(const Image& a, const Image& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.byteSize(); ++i)
+        worst = std::max(worst, std::abs(int{a.data()[i]} - int{b.data()[i]}));
+    return worst;
+}
+
+// A 32 x 32 soft disc centred at (15.5, `centreY`): opaque within 6 texels of its centre,
+// fading out to transparent at `outer`, its colours changing across it.
+Image softDisc(float centreY, float outer) {
+    Image disc(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float d =
+                std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - centreY);
+            const int a = d < 6       ? 255
+                          : d < outer ? static_cast<int>(255 * (outer - d) / (outer - 6))
+                                      : 0;
+            setPixel(disc, x, y, Rgba{x * 8, 255 - y * 8, 128, a});
+        }
+    return disc;
 }
 
 bool intersectionEmpty(const PixelBox& a, const PixelBox& b) {
@@ -113,22 +138,22 @@ TEST_F(TextureCoverageTest, OpaqueRectanglesBesideTheLargestWhileTheyAreWorthIt)
 }
 
 TEST_F(TextureCoverageTest, AnImageOfOneColourAllOverSaysWhichColour) {
-    Color4B color;
     Texture2D* wash = Texture2D::createWithImage(solidImage(3, 2, Rgba{20, 20, 50, 150}), "wash");
     ASSERT_NE(wash, nullptr);
-    ASSERT_TRUE(wash->uniformColor(color));
-    EXPECT_EQ(color, (Color4B{20, 20, 50, 150}));
+    const std::optional<Color4B> color = wash->uniformColor();
+    ASSERT_TRUE(color.has_value());
+    EXPECT_EQ(*color, (Color4B{20, 20, 50, 150}));
     // One texel of another colour, or of the same colour with another alpha: not one colour.
     for (const Rgba other : {Rgba{20, 21, 50, 150}, Rgba{20, 20, 50, 151}}) {
         Image image = solidImage(3, 2, Rgba{20, 20, 50, 150});
         setPixel(image, 2, 1, other);
         Texture2D* mixed = Texture2D::createWithImage(image, "mixed");
         ASSERT_NE(mixed, nullptr);
-        EXPECT_FALSE(mixed->uniformColor(color)) << other;
+        EXPECT_FALSE(mixed->uniformColor().has_value()) << other;
     }
     Texture2D* target = Texture2D::createForRenderTarget(4, 4, "target");
     ASSERT_NE(target, nullptr);
-    EXPECT_FALSE(target->uniformColor(color));
+    EXPECT_FALSE(target->uniformColor().has_value());
 }
 
 Quad rotated(const Quad& q, float degrees, Vec2 centre) {
@@ -393,9 +418,7 @@ TEST_F(DrawLessTest, APartlyCoveredQuadIsDrawnAroundWhatCoversIt) {
             << c.panelScale;
         EXPECT_EQ(less.quadsSkipped, 0u);
         ASSERT_EQ(plain.byteSize(), fewer.byteSize());
-        int worst = 0;
-        for (std::size_t i = 0; i < plain.byteSize(); ++i)
-            worst = std::max(worst, std::abs(int{plain.data()[i]} - int{fewer.data()[i]}));
+        const int worst = worstDifference(plain, fewer);
         EXPECT_LE(worst, 1) << c.panelScale;
     }
 }
@@ -425,9 +448,7 @@ TEST_F(DrawLessTest, AQuadIsDrawnAroundEveryOpaqueRectangleOfWhatCoversIt) {
     const double side = (254.0 - 128.0) * (446.0 - 256.0);
     EXPECT_NEAR(less.shadedPixels, all.shadedPixels - column - 2 * side, 2.0);
     ASSERT_EQ(plain.byteSize(), fewer.byteSize());
-    int worst = 0;
-    for (std::size_t i = 0; i < plain.byteSize(); ++i)
-        worst = std::max(worst, std::abs(int{plain.data()[i]} - int{fewer.data()[i]}));
+    const int worst = worstDifference(plain, fewer);
     EXPECT_LE(worst, 1);
 }
 
@@ -499,9 +520,7 @@ TEST_F(DrawLessTest, ARenderTextureShowsOnlyWhatWasDrawnIntoIt) {
         // texture).
         EXPECT_NEAR(less.shadedPixels, c.lessShaded, 2.0) << c.name;
         ASSERT_EQ(plain.byteSize(), fewer.byteSize());
-        int worst = 0;
-        for (std::size_t i = 0; i < plain.byteSize(); ++i)
-            worst = std::max(worst, std::abs(int{plain.data()[i]} - int{fewer.data()[i]}));
+        const int worst = worstDifference(plain, fewer);
         EXPECT_LE(worst, 1) << c.name;
     }
 }
@@ -542,15 +561,7 @@ struct VeilScene {
 
 TEST_F(DrawLessTest, AVeilOverTheWholeScreenIsFoldedIntoWhatIsBelowIt) {
     const auto sceneUnderAVeil = [](const VeilScene& how) {
-        Image disc(32, 32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
-                const float d =
-                    std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f);
-                const int a = d < 6 ? 255 : d < 15 ? static_cast<int>(255 * (15 - d) / 9) : 0;
-                setPixel(disc, x, y, Rgba{x * 8, 255 - y * 8, 128, a});
-            }
-        Texture2D* soft = texture(disc, "test.veil.disc");
+        Texture2D* soft = texture(softDisc(15.5f, 15.0f), "test.veil.disc");
         Scene* scene = Scene::create();
         scene->addChild(LayerColor::create(Color4B{200, 180, 90, 255}, 768, how.gap ? 1000 : 1024));
         for (int k = 0; k < 6; ++k) {
@@ -619,9 +630,7 @@ TEST_F(DrawLessTest, AVeilOverTheWholeScreenIsFoldedIntoWhatIsBelowIt) {
         }
         // Folded, the veil's screen is not shaded, and every pixel is within rounding.
         EXPECT_NEAR(asCase.shadedPixels, drawn.shadedPixels - screen, 1.0) << c.name;
-        int worst = 0;
-        for (std::size_t i = 0; i < image.byteSize(); ++i)
-            worst = std::max(worst, std::abs(int{veiled.data()[i]} - int{image.data()[i]}));
+        const int worst = worstDifference(veiled, image);
         EXPECT_LE(worst, 2) << c.name;
         // The backdrop seen through the veil: the veil's colour "over" it.
         const Rgba backdrop = pixelAt(image, 20, 980);
@@ -635,15 +644,7 @@ TEST_F(DrawLessTest, AVeilOverTheWholeScreenIsFoldedIntoWhatIsBelowIt) {
 
 TEST_F(DrawLessTest, TheSamePixelsWithTrimmedMarginsAndOpaqueQuadsUnblended) {
     // A 32 x 32 texture: a soft disc with an opaque middle on a transparent margin.
-    Image disc(32, 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const float d =
-                std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 13.5f);
-            const int a = d < 6 ? 255 : d < 10 ? static_cast<int>(255 * (10 - d) / 4) : 0;
-            setPixel(disc, x, y, Rgba{x * 8, 255 - y * 8, 128, a});
-        }
-    Texture2D* soft = texture(disc, "test.disc");
+    Texture2D* soft = texture(softDisc(13.5f, 10.0f), "test.disc");
     Texture2D* linear = texture(imageFrom({"....", ".oo.", ".oo.", "...."}), "test.framed");
     Texture2D* nearest = texture(imageFrom({"....", ".oo.", ".o+.", "...."}), "test.nearest");
     nearest->setAliasTexParameters();
@@ -680,9 +681,7 @@ TEST_F(DrawLessTest, TheSamePixelsWithTrimmedMarginsAndOpaqueQuadsUnblended) {
     // The upright discs lose their transparent margins (the largest alone some 60,000 pixels).
     EXPECT_LT(less.shadedPixels, all.shadedPixels - 50000);
     ASSERT_EQ(plain.byteSize(), fewer.byteSize());
-    int worst = 0;
-    for (std::size_t i = 0; i < plain.byteSize(); ++i)
-        worst = std::max(worst, std::abs(int{plain.data()[i]} - int{fewer.data()[i]}));
+    const int worst = worstDifference(plain, fewer);
     EXPECT_LE(worst, 1);
 }
 
