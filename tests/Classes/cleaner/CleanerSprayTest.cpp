@@ -1,15 +1,20 @@
 // The tongue cleaning scene's germ-killer spray and the germ it lets out: aiming, the 3 s of
 // spraying, the germ's wandering and its burst when it is tapped.
 
+#include <set>
 #include <string>
 
 #include "CleanerSceneFixture.h"
 #include "QELParticle.h"
+#include "base/Random.h"
 
 namespace cleaner_test {
 namespace {
 
 using kiln::Vec2;
+
+// The blast's tint for each germ, by its image ("Move_Germs1.png" to "Move_Germs3.png").
+constexpr kiln::Color3B kGermTint[3] = {{125, 159, 220}, {194, 65, 40}, {128, 188, 73}};
 
 class CleanerSprayTest : public CleanerSceneTest {
 protected:
@@ -140,8 +145,8 @@ TEST_F(CleanerSprayTest, TappingTheGermBurstsItInItsColourAndStopsTheWandering) 
     EXPECT_EQ(scene->germAlive[static_cast<std::size_t>(g)], 0);
     EXPECT_FALSE(germsWander());
     EXPECT_AT(scene->blast, at.x, at.y);
-    EXPECT_EQ(scene->blast->getColor(),
-              Tongue_Cleaner_View::kGermTints[static_cast<std::size_t>(g)]);
+    EXPECT_TRUE(shows(germ, "Move_Germs" + std::to_string(g + 1) + ".png"));
+    EXPECT_EQ(scene->blast->getColor(), kGermTint[g]);
     // Five blast frames of 0.1 s.
     step(0.45f);
     EXPECT_TRUE(shows(scene->blast, "playarea_gems_blast_5.png"));
@@ -185,6 +190,33 @@ TEST_F(CleanerSprayTest, AfterABurstTheNextSprayLetsANewGermOut) {
     // Shown again and opaque, even if it is the one that burst.
     EXPECT_TRUE(germ->isVisible());
     EXPECT_EQ(germ->getOpacity(), 255);
+}
+
+// The germ a spray lets out is one of the three, chosen at random: over a few random
+// sequences, each germ tapped away before the next spray, every one of them comes out, and
+// each bursts in its own colour.
+TEST_F(CleanerSprayTest, EachOfTheThreeGermsComesOutUnderSomeRandomSequence) {
+    Tongue_Cleaner_View* scene = startWithTray();
+    std::set<int> seen;
+    for (std::uint64_t seed = 1; seed <= 24 && seen.size() < 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        kiln::Random::seed(seed);
+        const int g = letAGermOut();
+        ASSERT_GE(g, 0);
+        QELImage* germ = scene->germs[static_cast<std::size_t>(g)];
+        int shown = -1;
+        for (int k = 0; k < 3; ++k)
+            if (shows(germ, "Move_Germs" + std::to_string(k + 1) + ".png"))
+                shown = k;
+        ASSERT_GE(shown, 0);
+        seen.insert(shown);
+        step(1.5f);
+        touch.tap(germ->getPosition());
+        EXPECT_EQ(scene->blast->getColor(), kGermTint[shown]);
+        step(1.0f);
+        ASSERT_EQ(wanderingGerm(), -1);
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2})) << "germs 1 to 3 by their images";
 }
 
 }  // namespace

@@ -69,17 +69,17 @@ TEST_P(FeedingPourTest, PourColoursTheTongue) {
     touch.move(above);
     EXPECT_AT(scene->openBottle, above.x, above.y);
     EXPECT_FALSE(scene->drinkPoured);
-    touch.move(Scene::kPourPoint);
+    touch.move(kPourPoint);
     EXPECT_TRUE(scene->drinkPoured);
     EXPECT_FALSE(scene->bottleHeld);
     EXPECT_FALSE(scene->pourTarget->isVisible());
     EXPECT_TRUE(allBottlesEnabled(false));
     EXPECT_FALSE(scene->foodMenu->isEnabled());
-    touch.up(Scene::kPourPoint);
+    touch.up(kPourPoint);
 
     step(2.0f);  // turned over the mouth, the stream running
     EXPECT_NEAR(scene->openBottle->getRotation(), -90.0f, 0.01f);
-    EXPECT_AT(scene->openBottle, Scene::kPourPoint.x, Scene::kPourPoint.y);
+    EXPECT_AT(scene->openBottle, kPourPoint.x, kPourPoint.y);
     EXPECT_TRUE(shows(scene->rig.tongue, "tongue.png"));
     EXPECT_EQ(timesPlayed("ToungeChange.m4a"), 0);
 
@@ -155,10 +155,10 @@ TEST_F(FeedingDrinkTest, BottleFlyingHomeCannotBePoured) {
     touch.tap(bottlePoint(2));
     step(0.1f);
     touch.down(kForehead);
-    touch.move(Scene::kPourPoint);
-    touch.move(Scene::kPourPoint + Vec2(5, 0));
+    touch.move(kPourPoint);
+    touch.move(kPourPoint + Vec2(5, 0));
     EXPECT_FALSE(scene->drinkPoured);
-    touch.up(Scene::kPourPoint);
+    touch.up(kPourPoint);
     step(0.5f);
     EXPECT_AT(scene->openBottle, 10000, 10000);
     EXPECT_TRUE(allBottlesShown());
@@ -230,9 +230,9 @@ TEST_F(FeedingDrinkTest, PickDuringTheReturnOfTheLastOne) {
     EXPECT_AT(scene->openBottle, bottlePoint(2).x, bottlePoint(2).y);
     EXPECT_TRUE(scene->bottleButtons[0]->isVisible());
     EXPECT_FALSE(scene->bottleButtons[1]->isVisible());
-    touch.move(Scene::kPourPoint);
+    touch.move(kPourPoint);
     EXPECT_TRUE(scene->drinkPoured);
-    touch.up(Scene::kPourPoint);
+    touch.up(kPourPoint);
     step(5.0f);
     EXPECT_TRUE(shows(scene->rig.tongue, "tongue2.png"));
 }

@@ -67,7 +67,7 @@ TEST_F(FeedingFoodTest, FoodButtonOpensTheMenu) {
 TEST_F(FeedingFoodTest, CloseButtonClosesTheMenu) {
     Scene* scene = startSettled();
     openFoodMenu();
-    touch.tap(Scene::kPopUpClosePoint);
+    touch.tap(kPopUpClose);
     EXPECT_EQ(timesPlayed("Click.mp3"), 2);
     EXPECT_TRUE(bottlesEnabled(true));
     EXPECT_TRUE(scene->foodButton->isEnabled());

@@ -26,6 +26,15 @@ protected:
     static constexpr kiln::Vec2 kLevel{70, 850};
     // A point on the patient's forehead, away from every button.
     static constexpr kiln::Vec2 kForehead{384, 760};
+    // The pour target, where a bottle dropped on it pours.
+    static constexpr kiln::Vec2 kPourPoint{459, 484};
+    // Where bottles 1 to 7 rest on the plate, and where dishes 1 to 9 stand in the food menu.
+    static constexpr kiln::Vec2 kBottleRest[7] = {
+        {305, 190}, {460, 190}, {615, 190}, {227.5f, 80}, {382.5f, 80}, {537.5f, 80}, {150, 190}};
+    static constexpr kiln::Vec2 kFoodPoint[9] = {{200, 700}, {384, 725}, {568, 725},
+                                                 {200, 525}, {384, 500}, {568, 500},
+                                                 {200, 300}, {384, 300}, {568, 300}};
+    static constexpr kiln::Vec2 kPopUpClose{660, 860};
 
     FeedingSceneTest() : SceneTest("bg.png", 7) {}
 
@@ -45,19 +54,15 @@ protected:
     }
 
     // Rest point of bottle n (1 to 7) on the plate.
-    static kiln::Vec2 bottlePoint(int n) {
-        return Scene::kBottleRest[static_cast<std::size_t>(n - 1)];
-    }
-    static kiln::Vec2 dishPoint(int n) {
-        return Scene::kFoodPoints[static_cast<std::size_t>(n - 1)];
-    }
+    static kiln::Vec2 bottlePoint(int n) { return kBottleRest[n - 1]; }
+    static kiln::Vec2 dishPoint(int n) { return kFoodPoint[n - 1]; }
 
     // Picks bottle n and drops it on the pour target: the pour starts.
     void pour(int n) {
         touch.down(bottlePoint(n));
         touch.move(bottlePoint(n) + kiln::Vec2(0, 40));
-        touch.move(Scene::kPourPoint);
-        touch.up(Scene::kPourPoint);
+        touch.move(kPourPoint);
+        touch.up(kPourPoint);
     }
 
     // The food menu open and settled.

@@ -46,7 +46,7 @@ protected:
         return kiln::TextureCache::getInstance()->addImage(file);
     }
 
-    std::string screenshotPath() const { return tempDir() + "/" + HelloWorld::kScreenshotFile; }
+    std::string screenshotPath() const { return tempDir() + "/Image_Save.png"; }
 };
 
 TEST_F(HelloWorldTest, EntryBuildsTheSceneAndTalksToJava) {
@@ -174,8 +174,8 @@ TEST_P(HelloWorldSoundTest, OneTapFlipsTheSwitch) {
     EXPECT_FLOAT_EQ(sounds().musicVolume(), c.volumeAfter);
     EXPECT_FLOAT_EQ(sounds().effectsVolume(), c.volumeAfter);
     EXPECT_EQ(button->getTexture(), texture(c.imageAfter));
-    EXPECT_EQ(audioCalls("playEffect", HelloWorld::kPanelSound), 1u);
-    EXPECT_EQ(audioCalls("playEffect", HelloWorld::kButtonSound), 0u) << "not Play";
+    EXPECT_EQ(audioCalls("playEffect", "other button.mp3"), 1u);
+    EXPECT_EQ(audioCalls("playEffect", "btnpress.mp3"), 0u) << "not Play";
     EXPECT_EQ(java().count(kBridge, "SaveImageAndroidJNI"), 0u) << "not share";
 
     // The second tap stops the first tap's sound and flips back.
@@ -196,10 +196,10 @@ TEST_P(HelloWorldSoundTest, OneTapFlipsTheSwitch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, HelloWorldSoundTest,
-                         ::testing::Values(SoundCase{"OnToOff", 1, HelloWorld::kSoundOnImage, 0,
-                                                     0.0f, HelloWorld::kSoundOffImage},
-                                           SoundCase{"OffToOn", 0, HelloWorld::kSoundOffImage, 1,
-                                                     10.0f, HelloWorld::kSoundOnImage}),
+                         ::testing::Values(SoundCase{"OnToOff", 1, "setting_soundon.png", 0, 0.0f,
+                                                     "setting_soundoff.png"},
+                                           SoundCase{"OffToOn", 0, "setting_soundoff.png", 1, 10.0f,
+                                                     "setting_soundon.png"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HelloWorldTest, PlayTappedTwiceOpensTheSelectionOnceHalfASecondLater) {
@@ -207,14 +207,14 @@ TEST_F(HelloWorldTest, PlayTappedTwiceOpensTheSelectionOnceHalfASecondLater) {
     step(0.6f);
     const kiln::Vec2 play = centreOf(title->playButton());
     touch.tap(play);
-    EXPECT_EQ(audioCalls("playEffect", HelloWorld::kButtonSound), 1u);
+    EXPECT_EQ(audioCalls("playEffect", "btnpress.mp3"), 1u);
     step(0.1f);
     // The wobble replaced the pulse: (1.1, 1) after 0.1 s.
     EXPECT_NEAR(title->playButton()->getScaleX(), 1.1f, 1e-3f);
     EXPECT_NEAR(title->playButton()->getScaleY(), 1.0f, 1e-3f);
     step(0.2f);
     touch.tap(centreOf(title->playButton()));
-    EXPECT_EQ(audioCalls("playEffect", HelloWorld::kButtonSound), 2u);
+    EXPECT_EQ(audioCalls("playEffect", "btnpress.mp3"), 2u);
     step(0.15f);  // 0.45 s after the first tap
     EXPECT_EQ(runningName(), "HelloWorld");
     EXPECT_EQ(director()->getNextScene(), nullptr);
@@ -244,7 +244,7 @@ TEST_F(HelloWorldTest, ShareSavesTheScreenshotThenOpensTheSheet) {
     EXPECT_TRUE(fileThereWhenShared);
     EXPECT_EQ(java().count(kActivity, "hideMore"), 1u);
     EXPECT_TRUE(logContains("Image Captured Successfully"));
-    EXPECT_EQ(audioCalls("playEffect", HelloWorld::kPanelSound), 1u);
+    EXPECT_EQ(audioCalls("playEffect", "other button.mp3"), 1u);
     EXPECT_TRUE(title->playButton()->isVisible());
     EXPECT_FALSE(title->isTouchEnabled());
     EXPECT_EQ(music, 1) << "the sound switch is not touched";
@@ -293,10 +293,10 @@ TEST_F(HelloWorldTest, ATouchOnShareAndPlayDoesBoth) {
 
     touch.tap(centreOf(title->shareButton()));
     EXPECT_EQ(java().count(kBridge, "SaveImageAndroidJNI"), 1u);
-    EXPECT_EQ(audioCalls("playEffect", HelloWorld::kPanelSound), 1u);
-    EXPECT_EQ(audioCalls("playEffect", HelloWorld::kButtonSound), 1u);
+    EXPECT_EQ(audioCalls("playEffect", "other button.mp3"), 1u);
+    EXPECT_EQ(audioCalls("playEffect", "btnpress.mp3"), 1u);
     ASSERT_EQ(sounds().calls().size(), 2u);
-    EXPECT_EQ(sounds().calls()[0].file, HelloWorld::kPanelSound) << "the share runs first";
+    EXPECT_EQ(sounds().calls()[0].file, "other button.mp3") << "the share runs first";
     step(0.6f);
     EXPECT_EQ(runningName(), "Level_Screen");
 }

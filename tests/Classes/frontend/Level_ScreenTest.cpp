@@ -138,7 +138,7 @@ TEST_P(Level_ScreenPatientTest, ChoosingCelebratesAndOpensTheTeethSceneASecondLa
     EXPECT_EQ(choose_char, c.number);
     ASSERT_EQ(sounds().calls().size(), 1u);
     EXPECT_EQ(sounds().calls()[0].name, "playEffect");
-    EXPECT_EQ(sounds().calls()[0].file, Level_Screen::kChoiceSound);
+    EXPECT_EQ(sounds().calls()[0].file, "S_Girl_2.m4a");
     EXPECT_FALSE(sounds().calls()[0].loop);
     QELParticle* celebration = screen->celebration();
     ASSERT_NE(celebration, nullptr);
@@ -185,7 +185,7 @@ TEST_F(Level_ScreenTest, ASecondChoiceChangesThePatientButNotTheTime) {
     step(0.5f);
     touch.tap(centreOf(screen->patient(2)));
     EXPECT_EQ(choose_char, 2);
-    EXPECT_EQ(audioCalls("playEffect", Level_Screen::kChoiceSound), 2u);
+    EXPECT_EQ(audioCalls("playEffect", "S_Girl_2.m4a"), 2u);
     EXPECT_NE(screen->celebration(), nullptr);
     EXPECT_EQ(screen->celebration()->getPosition(), screen->patient(2)->getPosition());
     step(0.45f);
@@ -202,7 +202,7 @@ TEST_F(Level_ScreenTest, HomeReturnsToTheTitleHalfASecondAfterItsWobble) {
     QELImage* home = screen->homeButton();
     touch.tap(centreOf(home));
     ASSERT_EQ(sounds().calls().size(), 1u);
-    EXPECT_EQ(sounds().calls()[0].file, Level_Screen::kButtonSound);
+    EXPECT_EQ(sounds().calls()[0].file, "btnpress.mp3");
     step(0.1f);
     EXPECT_NEAR(home->getScaleX(), 1.1f, 1e-3f);
     EXPECT_NEAR(home->getScaleY(), 1.0f, 1e-3f);

@@ -79,7 +79,7 @@ TEST_P(SplashTouchTest, OnlyTheEndPointCounts) {
     step(0.1f);
     if (c.leaves) {
         EXPECT_EQ(runningName(), "HelloWorld");
-        EXPECT_EQ(sounds().musicFile(), SplashActivity::kMusic);
+        EXPECT_EQ(sounds().musicFile(), "BGSOUND.m4a");
         EXPECT_TRUE(sounds().isMusicPlaying());
         EXPECT_TRUE(sounds().isMusicLooping());
         EXPECT_FLOAT_EQ(sounds().musicVolume(), 10.0f);
@@ -127,7 +127,7 @@ TEST_F(SplashWithoutAssetsTest, MissingPicturesAreLoggedAndTheSceneGoesOn) {
     SplashActivity* splash = runningLayer<SplashActivity>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->playSprite(), nullptr);
-    EXPECT_TRUE(logContains(SplashActivity::kPlayImage));
+    EXPECT_TRUE(logContains("play_portrait.png"));
     touch.tap({398, 236});
     step(0.1f);
     EXPECT_EQ(runningName(), "SplashActivity");

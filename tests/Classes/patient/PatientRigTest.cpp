@@ -180,7 +180,7 @@ TEST_P(PatientCharacterTest, QuickReleaseAfterTheSneezeLeavesTheFaceAtRest) {
          {scene->lipsBack, scene->rig.upperLip1, scene->rig.upperLip2, scene->rig.lipsSideView})
         EXPECT_AT(lip, 387.0f, 410.0f);
     for (std::size_t i = 0; i < Teeth_View::kTeeth; ++i) {
-        const Vec2 p = Teeth_View::kToothPoints[i];
+        const Vec2 p = kToothPoint[i];
         EXPECT_AT(scene->teeth[i], p.x, p.y);
         EXPECT_AT(scene->yellowStains[i], p.x, p.y);
         EXPECT_AT(scene->greenStains[i], p.x, p.y);

@@ -23,6 +23,10 @@ protected:
     static constexpr kiln::Vec2 kLevel{70, 850};
     // A point on the patient's forehead, away from every button and tool.
     static constexpr kiln::Vec2 kForehead{384, 760};
+    // Where teeth 1 to 12 stand, and their stains over them (design points).
+    static constexpr kiln::Vec2 kToothPoint[12] = {{333, 429}, {363, 418}, {399, 415}, {422, 420},
+                                                   {436, 430}, {451, 449}, {340, 379}, {353, 373},
+                                                   {373, 370}, {393, 371}, {415, 374}, {433, 381}};
 
     PatientSceneTest() : SceneTest("bg.png", 7) {}
 

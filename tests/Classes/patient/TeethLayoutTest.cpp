@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Patients, TeethEveryPatientTest, ::testing::Values(1, 2
 TEST_F(TeethLayoutTest, TeethStainsAndCavitiesStandOnTheirPoints) {
     Teeth_View* scene = startTeeth();
     for (std::size_t i = 0; i < Teeth_View::kTeeth; ++i) {
-        const Vec2 p = Teeth_View::kToothPoints[i];
+        const Vec2 p = kToothPoint[i];
         EXPECT_AT(scene->teeth[i], p.x, p.y);
         EXPECT_AT(scene->yellowStains[i], p.x, p.y);
         EXPECT_AT(scene->greenStains[i], p.x, p.y);
@@ -75,7 +75,7 @@ TEST_F(TeethLayoutTest, TeethStainsAndCavitiesStandOnTheirPoints) {
     }
     const std::size_t onTooth[Teeth_View::kCavities] = {1, 2, 4, 6, 8, 9, 11};
     for (std::size_t k = 0; k < Teeth_View::kCavities; ++k) {
-        const Vec2 p = Teeth_View::kToothPoints[onTooth[k]];
+        const Vec2 p = kToothPoint[onTooth[k]];
         EXPECT_AT(scene->cavities[k], p.x, p.y);
     }
     // The upper lip's gum covers the upper row only, the lips close the mouth over both.

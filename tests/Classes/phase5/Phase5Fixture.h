@@ -28,6 +28,14 @@ inline std::string textureOf(const kiln::Node* node) {
     return sprite && sprite->getTexture() ? sprite->getTexture()->key() : std::string();
 }
 
+// The laser's, bug drill's, cotton stick's and tube's buttons, where each tool flies back.
+inline constexpr kiln::Vec2 kToolPoint[4] = {{235, 85}, {385, 85}, {535, 85}, {685, 85}};
+// Where a tool out of use waits.
+inline constexpr kiln::Vec2 kToolParking{10000, 10000};
+// The start colour of the star burst of bugs 1 to 4.
+inline constexpr kiln::Color3B kBugBurstColour[4] = {
+    {60, 114, 0}, {241, 50, 16}, {206, 30, 12}, {29, 47, 49}};
+
 class Phase5Test : public kiln::test::SceneTest<ToungeDoctorPhase5> {
 protected:
     static constexpr kiln::Vec2 kJoystick{690, 920};
@@ -90,7 +98,7 @@ protected:
     }
 
     // Presses tool button `tool` (its touch stays down).
-    void pressTool(Scene5::Tool tool) { touch.down(Scene5::kToolPoints[tool]); }
+    void pressTool(Scene5::Tool tool) { touch.down(kToolPoint[tool]); }
     // `count` moves of the finger to `point` (no frames in between).
     void moveTimes(kiln::Vec2 point, int count) {
         for (int i = 0; i < count; ++i)

@@ -130,7 +130,7 @@ TEST_F(Joystick, StepIsPerFrameWhateverTheFrameTime) {
 TEST_F(Joystick, SteeringWithAChosenToolDragsTheToolAndPutsItBack) {
     Scene5* scene = startWithTools();
     // One finger keeps the tube chosen, a second one takes the knob.
-    touch.down(Scene5::kToolPoints[Scene5::kTube]);
+    touch.down(kToolPoint[Scene5::kTube]);
     touch.down(kJoystick, 1);
     EXPECT_TRUE(scene->spotlight.joystickActive);
     touch.move(kJoystick + kiln::Vec2(0, 40), 1);
@@ -145,7 +145,7 @@ TEST_F(Joystick, SpotlightLetsTheDrillReachABugInTheDark) {
     Scene5* scene = startWithTools();
     QELImage* bug = scene->bugs[0];
     const kiln::Vec2 at = bug->getPosition();
-    touch.down(Scene5::kToolPoints[Scene5::kBugDrill]);
+    touch.down(kToolPoint[Scene5::kBugDrill]);
     touch.move(at);
     touch.move(at);
     EXPECT_EQ(bug->getOpacity(), 255);
@@ -159,7 +159,7 @@ TEST_F(Joystick, SpotlightLetsTheDrillReachABugInTheDark) {
     EXPECT_AT(scene->spotlight.spotRim, 144, 752);
     step(1.0f);
 
-    touch.down(Scene5::kToolPoints[Scene5::kBugDrill]);
+    touch.down(kToolPoint[Scene5::kBugDrill]);
     touch.move(at);
     EXPECT_EQ(bug->getOpacity(), 252);
     touch.up(at);

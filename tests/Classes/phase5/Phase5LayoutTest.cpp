@@ -35,11 +35,11 @@ TEST_F(Layout, NodesStandWhereTheSceneIsDrawn) {
         {"pad", [](const Scene5& v) { return v.spotlight.joystickPad; }, {690, 920}, 50},
         {"knob", [](const Scene5& v) { return v.spotlight.joystickKnob; }, {690, 920}, 50},
         {"hint", [](const Scene5& v) { return v.hintBanner; }, {93, 350}, 100},
-        {"laser", [](const Scene5& v) { return v.laser; }, Scene5::kParking, 15},
-        {"light", [](const Scene5& v) { return v.laserLight; }, Scene5::kParking, 15},
-        {"drill", [](const Scene5& v) { return v.bugDrill; }, Scene5::kParking, 15},
-        {"stick", [](const Scene5& v) { return v.cottonStick; }, Scene5::kParking, 15},
-        {"tube", [](const Scene5& v) { return v.tube; }, Scene5::kParking, 15},
+        {"laser", [](const Scene5& v) { return v.laser; }, kToolParking, 15},
+        {"light", [](const Scene5& v) { return v.laserLight; }, kToolParking, 15},
+        {"drill", [](const Scene5& v) { return v.bugDrill; }, kToolParking, 15},
+        {"stick", [](const Scene5& v) { return v.cottonStick; }, kToolParking, 15},
+        {"tube", [](const Scene5& v) { return v.tube; }, kToolParking, 15},
     };
     for (const Placed& p : placed) {
         SCOPED_TRACE(p.what);
@@ -146,7 +146,7 @@ TEST_F(Layout, BagOpensByItselfBeforeTheFirstFrame) {
     for (std::size_t k = 0; k < Scene5::kTools; ++k) {
         SCOPED_TRACE(k);
         EXPECT_TRUE(scene->toolMenus[k]->isVisible());
-        EXPECT_AT(scene->toolMenus[k], Scene5::kToolPoints[k].x, Scene5::kToolPoints[k].y);
+        EXPECT_AT(scene->toolMenus[k], kToolPoint[k].x, kToolPoint[k].y);
     }
     // 1.7 s after opening the lid shows the closed bag again.
     EXPECT_FALSE(scene->bag.openButton->isVisible());
@@ -178,13 +178,13 @@ TEST_F(Layout, BagButtonClosesAndReopensTheBag) {
     // A closed tray's buttons take no touch.
     pressTool(Scene5::kTube);
     EXPECT_FALSE(scene->tubeActive);
-    touch.up(Scene5::kToolPoints[Scene5::kTube]);
+    touch.up(kToolPoint[Scene5::kTube]);
 
     touch.tap(kBag);
     EXPECT_FALSE(scene->bag.closed);
     step(1.8f);
     for (std::size_t k = 0; k < Scene5::kTools; ++k)
-        EXPECT_AT(scene->toolMenus[k], Scene5::kToolPoints[k].x, Scene5::kToolPoints[k].y);
+        EXPECT_AT(scene->toolMenus[k], kToolPoint[k].x, kToolPoint[k].y);
     pressTool(Scene5::kTube);
     EXPECT_TRUE(scene->tubeActive);
 }

@@ -50,7 +50,7 @@ TEST_P(EachTool, ServesForOneDragAndGoesBackToItsButton) {
     Scene5* scene = startWithTools();
     QELImage* sprite = scene->*c.sprite;
     QELButtonImage* button = scene->toolButtons[c.tool];
-    const kiln::Vec2 home = Scene5::kToolPoints[c.tool];
+    const kiln::Vec2 home = kToolPoint[c.tool];
     sounds().clearCalls();
 
     pressTool(c.tool);
@@ -99,7 +99,7 @@ TEST_P(EachTool, IsPutBackEvenWhenTheFingerNeverMoved) {
     const ToolCase& c = GetParam();
     Scene5* scene = startWithTools();
     pressTool(c.tool);
-    touch.up(Scene5::kToolPoints[c.tool]);
+    touch.up(kToolPoint[c.tool]);
     EXPECT_FALSE(scene->*c.active);
     step(0.6f);
     EXPECT_FALSE((scene->*c.sprite)->isVisible());
@@ -206,13 +206,13 @@ TEST_F(Tools, LaserAboveFiveHundredIsPinnedAndSilent) {
     touch.up({230, 300});
     EXPECT_FALSE(looping("Laser.m4a"));
     EXPECT_FALSE(scene->laserLight->isVisible());
-    EXPECT_AT(scene->laserLight, Scene5::kParking.x, Scene5::kParking.y);
+    EXPECT_AT(scene->laserLight, kToolParking.x, kToolParking.y);
 }
 
 TEST_F(Tools, LaserLightShowsHalfASecondAfterTheButtonAndFlickers) {
     Scene5* scene = startWithTools();
     pressTool(Scene5::kLaser);
-    touch.up(Scene5::kToolPoints[Scene5::kLaser]);
+    touch.up(kToolPoint[Scene5::kLaser]);
     step(1.0f);
     ASSERT_FALSE(scene->laserLight->isVisible());
 
@@ -245,7 +245,7 @@ TEST_F(Tools, DrillLoopStartsOnTheFirstMove) {
 template <std::size_t N>
 void clearGroup(Phase5Test* test, kiln::test::TouchDriver& touch, Scene5::Tool tool,
                 const std::array<QELImage*, N>& targets, void (*shine)(Phase5Test*, kiln::Vec2)) {
-    touch.down(Scene5::kToolPoints[tool]);
+    touch.down(kToolPoint[tool]);
     kiln::Vec2 last;
     for (QELImage* target : targets) {
         last =
@@ -304,7 +304,7 @@ TEST_F(Rewards, RewardBurstAppearsAtTheSpotlight) {
 
 TEST_F(Rewards, BugsGiveASecondBurstWhenTheDrillIsBack) {
     Scene5* scene = startWithTools();
-    touch.down(Scene5::kToolPoints[Scene5::kBugDrill]);
+    touch.down(kToolPoint[Scene5::kBugDrill]);
     kiln::Vec2 at;
     for (QELImage* bug : scene->bugs) {
         at = bug->getPosition();
@@ -318,7 +318,7 @@ TEST_F(Rewards, BugsGiveASecondBurstWhenTheDrillIsBack) {
     EXPECT_EQ(bursts("starsExplosion.plist"), 5);
     for (std::size_t j = 0; j < Scene5::kBugs; ++j) {
         SCOPED_TRACE(j);
-        const kiln::Color3B rgb = Scene5::kBugBurstColours[j];
+        const kiln::Color3B rgb = kBugBurstColour[j];
         bool found = false;
         for (kiln::Node* child : scene->getChildren()) {
             const auto* burst = dynamic_cast<const kiln::ParticleSystem*>(child);
@@ -334,7 +334,7 @@ TEST_F(Rewards, BugsGiveASecondBurstWhenTheDrillIsBack) {
     }
 
     touch.up(at);
-    const kiln::Vec2 rest = Scene5::kToolPoints[Scene5::kBugDrill];
+    const kiln::Vec2 rest = kToolPoint[Scene5::kBugDrill];
     EXPECT_EQ(burstsAt("starsExplosion.plist", rest), 0);
     step(1.05f);
     EXPECT_FALSE(scene->bugRewardPending);
@@ -356,7 +356,7 @@ TEST_F(Tools, SecondToolButtonWhileOneIsChosenMovesBoth) {
     Scene5* scene = startWithTools();
     pressTool(Scene5::kCottonStick);
     // A second finger on the tube's button: both tools follow the finger then.
-    touch.down(Scene5::kToolPoints[Scene5::kTube], 1);
+    touch.down(kToolPoint[Scene5::kTube], 1);
     EXPECT_TRUE(scene->stickActive && scene->tubeActive);
     touch.move({400, 400});
     EXPECT_AT(scene->cottonStick, 400, 400);
@@ -386,7 +386,7 @@ namespace {
 TEST_F(Tools, ChoosingAToolAgainCancelsItsPendingReturn) {
     Scene5* scene = startWithTools();
     pressTool(Scene5::kCottonStick);
-    touch.up(Scene5::kToolPoints[Scene5::kCottonStick]);
+    touch.up(kToolPoint[Scene5::kCottonStick]);
     step(0.2f);
     // Chosen again before the button came back: the old return must not end the new drag.
     pressTool(Scene5::kCottonStick);
@@ -397,7 +397,7 @@ TEST_F(Tools, ChoosingAToolAgainCancelsItsPendingReturn) {
     EXPECT_EQ(textureOf(scene->toolButtons[Scene5::kCottonStick]->getNormalImage()),
               "blank_button.png");
     EXPECT_TRUE(scene->cottonStick->isVisible());
-    touch.up(Scene5::kToolPoints[Scene5::kCottonStick]);
+    touch.up(kToolPoint[Scene5::kCottonStick]);
     step(0.6f);
     EXPECT_EQ(textureOf(scene->toolButtons[Scene5::kCottonStick]->getNormalImage()),
               "BTN_CottonStick.png");

@@ -92,7 +92,7 @@ TEST_P(BottleColourTest, BottleGivesTheBrushItsColourWhenTheFingerLifts) {
     touch.up(bottle(n));
     EXPECT_TRUE(scene->board.brushMode);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), pressesBefore + 1);
-    const kiln::Color3B expected = Tongue_Treatment::kBrushColours[n - 1];
+    const kiln::Color3B expected = kBrushColour[n - 1];
     EXPECT_EQ(scene->board.brush->getColor(), expected);
     EXPECT_EQ(scene->board.brush->getOpacity(), 255);
     EXPECT_EQ(scene->board.brush->getBlendFunc(),

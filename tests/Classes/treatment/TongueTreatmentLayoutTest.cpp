@@ -15,6 +15,9 @@ namespace {
 
 using kiln::Vec2;
 
+// Where the three pimples sit on the tongue layer (design points).
+constexpr Vec2 kPimplePoint[3] = {{180, 270}, {241, 242}, {268, 313}};
+
 class TongueTreatmentLayoutTest : public TreatmentSceneTest,
                                   public ::testing::WithParamInterface<int> {};
 
@@ -30,7 +33,7 @@ TEST_P(TongueTreatmentLayoutTest, BuildsTongueTargetsToolsAndBoardForEveryPatien
     EXPECT_TRUE(near(scene->rig.tongue->getAnchorPoint(), {1.0f, 0.71f}));
     for (std::size_t i = 0; i < Tongue_Treatment::kPimples; ++i) {
         EXPECT_EQ(scene->pimples[i]->getParent(), scene->rig.tongueLayer);
-        EXPECT_TRUE(near(scene->pimples[i]->getPosition(), Tongue_Treatment::kPimplePoints[i]));
+        EXPECT_TRUE(near(scene->pimples[i]->getPosition(), kPimplePoint[i]));
         EXPECT_FLOAT_EQ(scene->pimples[i]->getScale(), 1.0f);
         EXPECT_EQ(scene->pimpleBurst[i], 0);
     }

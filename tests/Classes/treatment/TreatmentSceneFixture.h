@@ -29,6 +29,13 @@ protected:
     static constexpr kiln::Vec2 kLevel{70, 850};
     // Screen point where a returned tool is parked.
     static constexpr kiln::Vec2 kParked{100000, 100000};
+    // The board's colour bottles 1 to 10 (design points) and the brush colour each gives.
+    static constexpr kiln::Vec2 kBoardBottle[10] = {{150, 775}, {255, 775}, {360, 775}, {465, 775},
+                                                    {570, 775}, {150, 650}, {255, 650}, {360, 650},
+                                                    {465, 650}, {570, 650}};
+    static constexpr kiln::Color3B kBrushColour[10] = {
+        {96, 184, 104}, {36, 188, 221}, {121, 79, 160}, {233, 31, 36}, {240, 205, 60},
+        {141, 64, 43},  {180, 39, 136}, {47, 110, 182}, {213, 81, 44}, {66, 127, 66}};
     // Touch points that put a held tool's contact point on a target.
     static constexpr kiln::Vec2 kLaserOnPimple[3] = {{295, 105}, {356, 77}, {383, 148}};
     static constexpr kiln::Vec2 kThermometerOnTarget{371, 249};
@@ -67,7 +74,7 @@ protected:
         step(2.0f);
     }
     // Colour bottle n (1 to 10) once the board is in.
-    static kiln::Vec2 bottle(std::size_t n) { return Tongue_Treatment::kBottlePoints[n - 1]; }
+    static kiln::Vec2 bottle(std::size_t n) { return kBoardBottle[n - 1]; }
 };
 
 }  // namespace treatment_test
