@@ -197,6 +197,59 @@ TEST_F(GameChecksTest, BackThatDoesNotLeaveFails) {
     EXPECT_EQ(checks->afterCommand(host(), "back", "HelloWorld"), "");
 }
 
+// What Back does in every scene: the scene it leads to, or "" where it stays. The monkey's
+// check must expect a new scene after Back exactly where the game leaves.
+struct BackCase {
+    const char* scene;
+    const char* leadsTo;
+};
+
+void PrintTo(const BackCase& c, std::ostream* out) {
+    *out << c.scene;
+}
+
+constexpr BackCase kBackCases[] = {
+    {"SplashActivity", ""},
+    {"HelloWorld", ""},
+    {"Level_Screen", "HelloWorld"},
+    {"Teeth_View", "Level_Screen"},
+    {"Tongue_View", "Level_Screen"},
+    {"Tongue_Cleaner_View", "Level_Screen"},
+    {"Tongue_Treatment", "Level_Screen"},
+    {"ToungeDoctorPhase5", "Level_Screen"},
+    {"ToungeDoctorPhase6", "Level_Screen"},
+};
+
+TEST(BackCasesTest, NameEveryScene) {
+    std::set<std::string> named, scenes(kStartScenes.begin(), kStartScenes.end());
+    for (const BackCase& c : kBackCases)
+        named.insert(c.scene);
+    EXPECT_EQ(named, scenes);
+}
+
+class BackCheckTest : public GameChecksTest, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackCheckTest, ExpectsANewSceneExactlyWhereBackLeaves) {
+    const BackCase& c = GetParam();
+    const bool leaves = *c.leadsTo != '\0';
+    EXPECT_EQ(backLeaves(c.scene), leaves);
+    // The game's own Back passes the check and leads where it should.
+    ASSERT_EQ(begin(c.scene), "");
+    host().backKey();
+    EXPECT_EQ(checks->afterCommand(host(), "back", c.scene), "");
+    host().stepFixedFrame();
+    EXPECT_EQ(host().runningSceneClass(), leaves ? c.leadsTo : c.scene);
+    // A Back the game did not act on fails the check where Back must leave, and only there.
+    ASSERT_EQ(begin(c.scene), "");
+    EXPECT_EQ(checks->afterCommand(host(), "back", c.scene),
+              leaves ? "Back did not leave " + std::string(c.scene) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BackCheckTest, ::testing::ValuesIn(kBackCases),
+                         [](const ::testing::TestParamInfo<BackCase>& info) {
+                             return std::string(info.param.scene);
+                         });
+
 TEST_F(GameChecksTest, AScenesObjectsKeptAliveAfterItIsLeftFailOnItsNextBeginning) {
     ASSERT_EQ(begin("Teeth_View", 2), "");
     ASSERT_EQ(begin("Tongue_Cleaner_View", 2), "");

@@ -429,6 +429,20 @@ TEST_F(TongueToolsTest, TheDryerMustBeTouchedAndLowersOnlyRaisedWater) {
     EXPECT_TRUE(eyeAnimationScheduled());
 }
 
+// A touch takes hold of one tool at most: with the ice put by hand under the dryer's grip,
+// the touch takes the dryer (first of the two in the scene's hand order) and not the ice.
+TEST_F(TongueToolsTest, ATouchOnTwoToolsTakesOnlyTheFirst) {
+    Tongue_View* scene = startWithTray();
+    touch.tap(kTray[Tongue_View::kDryerTool]);
+    scene->ice->setPosition(kDryerGrip);
+    touch.down(kDryerGrip);
+    EXPECT_TRUE(scene->dryerHeld);
+    EXPECT_FALSE(scene->iceHeld);
+    touch.move(kDryerGrip + kiln::Vec2(0, 20));
+    EXPECT_TRUE(near(scene->ice->getPosition(), kDryerGrip));
+    touch.up(kDryerGrip + kiln::Vec2(0, 20));
+}
+
 TEST_F(TongueToolsTest, AboveItsLimitTheDryerFreezes) {
     Tongue_View* scene = startWithTray();
     touch.tap(kTray[Tongue_View::kDryerTool]);
