@@ -89,5 +89,43 @@ TEST_F(MixingAudioBackendTest, DecodesOnceMixesUnderTheVolumesAndReportsBadFiles
     EXPECT_FLOAT_EQ(firstSample(audio), 0.5f * SoundMixer::kHeadroom);  // the loop, still on
 }
 
+// A loop paused by its id falls silent, resumed by its id it is heard again, with the other
+// loop playing on throughout: the game's calls through the audio engine, the mix as it
+// comes out.
+TEST_F(MixingAudioBackendTest, ALoopPausedAndResumedByItsIdIsHeardAgain) {
+    auto owned = std::make_unique<MixingAudioBackend>(decoder(), 44100);
+    MixingAudioBackend& mix = *owned;
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setBackend(std::move(owned));
+    audio->setEffectsVolume(10.0f);
+    const unsigned loop = audio->playEffect("half.x", true);
+    const unsigned other = audio->playEffect("quarter.x", true);
+    ASSERT_NE(loop, 0u);
+    ASSERT_NE(other, loop);
+    EXPECT_FLOAT_EQ(firstSample(mix), 0.75f * SoundMixer::kHeadroom);
+    audio->pauseEffect(loop);
+    EXPECT_FLOAT_EQ(firstSample(mix), 0.25f * SoundMixer::kHeadroom);
+    // Past the end of a tenth of a second, paused it is still silent, then heard again.
+    for (int i = 0; i < 5; ++i)
+        firstSample(mix);
+    std::vector<float> out(2 * 4410);
+    mix.render(out.data(), 4410);
+    EXPECT_FLOAT_EQ(out[2 * 4409], 0.25f * SoundMixer::kHeadroom);
+    audio->resumeEffect(loop);
+    mix.render(out.data(), 4410);
+    for (int frame : {0, 2205, 4409})
+        EXPECT_FLOAT_EQ(out[2 * static_cast<std::size_t>(frame)], 0.75f * SoundMixer::kHeadroom)
+            << frame;
+    // With both paused, a resume by id brings back that loop and no other.
+    audio->pauseEffect(loop);
+    audio->pauseEffect(other);
+    EXPECT_FLOAT_EQ(firstSample(mix), 0.0f);
+    audio->resumeEffect(other);
+    audio->resumeEffect(loop + other + 100);
+    EXPECT_FLOAT_EQ(firstSample(mix), 0.25f * SoundMixer::kHeadroom);
+    audio->resumeEffect(loop);
+    EXPECT_FLOAT_EQ(firstSample(mix), 0.75f * SoundMixer::kHeadroom);
+}
+
 }  // namespace
 }  // namespace kiln
