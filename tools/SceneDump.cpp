@@ -16,15 +16,16 @@ std::string rectJson(const kiln::Rect& r) {
                       jsonNumber(r.size.height)});
 }
 
-void visit(const kiln::Node& node, int depth, const kiln::Node& root,
-           const std::function<void(const std::string&)>& line) {
+// Calls `each` for the nodes of `node`'s tree in drawing order, with their depth.
+void visit(const kiln::Node& node, int depth,
+           const std::function<void(const kiln::Node&, int depth)>& each) {
     const auto& children = node.getChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
-        visit(*children[i], depth + 1, root, line);
-    line(describeNode(node, depth, root));
+        visit(*children[i], depth + 1, each);
+    each(node, depth);
     for (; i < children.size(); ++i)
-        visit(*children[i], depth + 1, root, line);
+        visit(*children[i], depth + 1, each);
 }
 
 }  // namespace
@@ -72,7 +73,46 @@ std::string describeNode(const kiln::Node& node, int depth, const kiln::Node& ro
 }
 
 void dumpTree(const kiln::Node& root, const std::function<void(const std::string& line)>& line) {
-    visit(root, 0, root, line);
+    visit(root, 0,
+          [&](const kiln::Node& node, int depth) { line(describeNode(node, depth, root)); });
+}
+
+void dumpMatching(const kiln::Node& root, const std::vector<std::string>& patterns,
+                  const std::function<void(const std::string& line)>& line) {
+    visit(root, 0, [&](const kiln::Node& node, int depth) {
+        bool wanted = &node == &root;
+        if (!wanted) {
+            const std::string image = imageOf(node), plist = plistOf(node);
+            for (const std::string& pattern : patterns)
+                wanted = wanted || (!image.empty() && globMatch(pattern, image)) ||
+                         (!plist.empty() && globMatch(pattern, plist));
+        }
+        if (wanted)
+            line(describeNode(node, depth, root));
+    });
+}
+
+bool globMatch(std::string_view pattern, std::string_view text) {
+    // Greedy with one step of backtracking to the last `*`: linear in practice, quadratic at
+    // worst.
+    std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
 }
 
 }  // namespace tuvrina::player

@@ -33,7 +33,6 @@ constexpr PlainCommand kPlainCommands[] = {
     {"back", Kind::Back},
     {"background", Kind::Background},
     {"foreground", Kind::Foreground},
-    {"dump", Kind::Dump},
 };
 
 std::vector<std::string> splitWords(std::string_view line) {
@@ -131,6 +130,12 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
         if (given != 0)
             return "'" + name + "' takes no argument";
         command.kind = c.kind;
+        return {};
+    }
+    if (name == "dump") {
+        command.kind = Kind::Dump;
+        for (std::size_t i = 1; i < words.size(); ++i)
+            command.text += (i > 1 ? " " : "") + words[i];
         return {};
     }
     if (name == "shot" || name == "expect-scene") {

@@ -28,6 +28,7 @@ struct ScriptCommand {
         Foreground,
         Java,  // text: native name; argument: its argument, if any
         Shot,  // text: file relative to the shots folder
+        // text: image patterns, blank-separated ("" for the whole tree)
         Dump,
         ExpectScene,  // text: class name
         StartScene,   // text: scene class name; numbers: the patient, if given

@@ -1,6 +1,9 @@
 #include "ScriptRunner.h"
 
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "GameHost.h"
 #include "SceneDump.h"
@@ -141,8 +144,17 @@ int ScriptRunner::runCommand(const ScriptCommand& command, const std::string& sc
             }
             break;
         case Kind::Dump:
-            if (kiln::Scene* scene = m_host.runningScene())
-                dumpTree(*scene, m_out);
+            if (kiln::Scene* scene = m_host.runningScene()) {
+                if (command.text.empty()) {
+                    dumpTree(*scene, m_out);
+                } else {
+                    std::vector<std::string> patterns;
+                    std::istringstream words(command.text);
+                    for (std::string word; words >> word;)
+                        patterns.push_back(word);
+                    dumpMatching(*scene, patterns, m_out);
+                }
+            }
             break;
         case Kind::StartScene:
             beginScene(command);

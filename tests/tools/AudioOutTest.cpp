@@ -226,14 +226,26 @@ constexpr int kMovesPerTarget = 56;
 // Frames held off every target after the pick, so the pick's click has ended.
 constexpr int kRestFrames = 40;
 
+// The dump's patterns for the images of `pattern`, numbered 1 to 99 ("black%d.png":
+// "black?.png black??.png"; not the crumbs a tool throws, such as "black_partical.png").
+std::string dumpPatterns(const std::string& pattern) {
+    const std::size_t at = pattern.find("%d");
+    if (at == std::string::npos)
+        return pattern;
+    const std::string before = pattern.substr(0, at), after = pattern.substr(at + 2);
+    return before + "?" + after + " " + before + "??" + after;
+}
+
 std::string workScript(const WorkCase& c) {
     std::string script = "start-scene Teeth_View\nwait 1.6\n";
+    // Each dump lists the scene and the tool's images only: all that is read of it.
+    const std::string dump = "dump " + dumpPatterns(c.targets) + " " + dumpPatterns(c.others);
     char line[64];
     std::snprintf(line, sizeof line, "down %g 91\nwait 0.0166667\n", c.trayX);
     script += line;
     auto move = [&](double x, double y) {
-        std::snprintf(line, sizeof line, "move %g %g\ndump\nwait 0.0166667\n", x, y);
-        script += line;
+        std::snprintf(line, sizeof line, "move %g %g\n", x, y);
+        script += line + dump + "\nwait 0.0166667\n";
     };
     for (int i = 0; i < kRestFrames; ++i)
         move(700 + (i % 2), 150);

@@ -246,8 +246,8 @@ TEST_P(BackCheckTest, ExpectsANewSceneExactlyWhereBackLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, BackCheckTest, ::testing::ValuesIn(kBackCases),
-                         [](const ::testing::TestParamInfo<BackCase>& info) {
-                             return std::string(info.param.scene);
+                         [](const ::testing::TestParamInfo<BackCase>& param) {
+                             return std::string(param.param.scene);
                          });
 
 TEST_F(GameChecksTest, AScenesObjectsKeptAliveAfterItIsLeftFailOnItsNextBeginning) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoEvents.h"
 #include "DemoScript.h"
 #include "PlayerProcess.h"
 #include "Script.h"
@@ -27,53 +28,6 @@ const Json* firstEvent(const std::vector<Json>& events, const std::string& ev,
     return nullptr;
 }
 
-// A pixel is dark when none of red, green and blue is above a trace: the window's clear colour
-// shows where no picture covers it.
-bool isDark(std::uint32_t rgba) {
-    return (rgba >> 24) <= 8 && ((rgba >> 16) & 0xff) <= 8 && ((rgba >> 8) & 0xff) <= 8;
-}
-
-// The share of dark pixels on the line of pixels `inset` in from one edge (0 left, 1 right,
-// 2 top, 3 bottom).
-double darkShare(const kiln::Image& image, int edge, int inset) {
-    const bool column = edge < 2;
-    const int length = column ? image.height() : image.width();
-    const int at = (edge % 2 == 0) ? inset : (column ? image.width() : image.height()) - 1 - inset;
-    int dark = 0;
-    for (int i = 0; i < length; ++i)
-        dark += isDark(column ? image.pixelRGBA(at, i) : image.pixelRGBA(i, at)) ? 1 : 0;
-    return static_cast<double>(dark) / length;
-}
-
-// The edges of a shot along which a dark band runs beside a picture: the outermost line is
-// dark all along while the line a few pixels in is a picture nearly all along (a scene that
-// is dark across, as under a spotlight's mask, has no band).
-std::string edgeBands(const kiln::Image& image) {
-    static const char* const kEdges[] = {"left", "right", "top", "bottom"};
-    std::string bands;
-    for (int edge = 0; edge < 4; ++edge)
-        if (darkShare(image, edge, 0) == 1.0 && darkShare(image, edge, 4) < 0.1)
-            bands += std::string(bands.empty() ? "" : ", ") + kEdges[edge];
-    return bands;
-}
-
-// The patients chosen on the selection screen, in order, told by where each choice's
-// celebration burst appears (0 for a burst elsewhere).
-std::vector<int> patientsChosen(const std::vector<Json>& events) {
-    const double seats[4][2] = {{218, 637}, {527, 637}, {235, 294}, {533, 299}};
-    std::vector<int> chosen;
-    for (const Json& e : events) {
-        if (e["ev"].text != "particle" || e["file"].text != "dent_level_part.plist")
-            continue;
-        int patient = 0;
-        for (int n = 0; n < 4; ++n)
-            if (e["x"].number == seats[n][0] && e["y"].number == seats[n][1])
-                patient = n + 1;
-        chosen.push_back(patient);
-    }
-    return chosen;
-}
-
 // `--patient N` makes the demo choose patient N and no other: its script, played as far as
 // the teeth scene.
 TEST(PlayerRunTest, TheDemoWithOnePatientChoosesOnlyThatOne) {
@@ -92,7 +46,7 @@ TEST(PlayerRunTest, TheDemoWithOnePatientChoosesOnlyThatOne) {
     const PlayerResult result =
         runPlayer({"--script", work.file("three.txt"), "--trace", "--shots", work.path()}, work);
     ASSERT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(patientsChosen(test::traceEvents(result)), std::vector<int>{3});
+    EXPECT_EQ(test::patientsChosen(test::traceEvents(result)), std::vector<int>{3});
     EXPECT_EQ(runPlayer({"--demo", "--patient", "5"}, work).status, 2);
 }
 
@@ -280,83 +234,6 @@ TEST(PlayerRunTest, ScriptFingersReachTheGameWithTheirIds) {
                               std::to_string(int(e["y"].number)));
     EXPECT_EQ(touches, (std::vector<std::string>{"down 0 50 412", "down 2 150 412",
                                                  "move 2 155 402", "up 0 50 412", "up 2 155 402"}));
-}
-
-// The built-in demo plays to its last scene with every file found and no error logged, and
-// its sound, mixed as the window mixes it, never reaches full scale.
-TEST(PlayerRunTest, TheDemoReachesItsLastSceneCleanly) {
-    if (!TUVRINA_PLAYER_HAS_PACK && !std::filesystem::is_directory(TUVRINA_PLAYER_PACK))
-        GTEST_SKIP() << "this build makes no asset pack";
-    TempFolder work;
-    // Half the design size in each direction: the same play, a quarter of the pixels to fill.
-    const PlayerResult result =
-        runPlayer({"--demo", "--trace", "--size", "384x512", "--shots", work.file("shots"),
-                   "--audio-out", work.file("demo.wav")},
-                  work);
-    ASSERT_EQ(result.status, 0) << result.errors;
-    const std::optional<test::WavSound> sound = test::readWav(work.file("demo.wav"));
-    ASSERT_TRUE(sound);
-    EXPECT_GT(sound->seconds(), 60.0);
-    EXPECT_EQ(sound->fullScaleSamples(), 0u);
-    EXPECT_LE(sound->peak(), static_cast<int>(kiln::SoundMixer::kCeiling * 32767.0f) + 1);
-    EXPECT_GT(sound->levelBetween(0.0, sound->seconds()), -40.0);  // and it is not silence
-    const std::vector<Json> events = test::traceEvents(result);
-
-    std::vector<std::string> scenes;
-    int particles = 0;
-    for (const Json& e : events) {
-        if (e["ev"].text == "scene")
-            scenes.push_back(e["name"].text);
-        if (e["ev"].text == "particle") {
-            ++particles;
-            const std::string& file = e["file"].text;
-            EXPECT_TRUE(file.size() > 6 && file.substr(file.size() - 6) == ".plist") << file;
-        }
-        if (e["ev"].text == "log") {
-            EXPECT_NE(e["level"].text, "error") << e["text"].text;
-            EXPECT_EQ(e["text"].text.find("missing file"), std::string::npos) << e["text"].text;
-        }
-    }
-    EXPECT_GT(particles, 0);
-    ASSERT_FALSE(scenes.empty());
-    EXPECT_EQ(scenes.front(), "SplashActivity");
-    EXPECT_EQ(scenes.back(), kDemoLastScene);
-    // Each of the four patients is chosen (its celebration bursts where it sits) and shown.
-    EXPECT_EQ(patientsChosen(events), (std::vector<int>{2, 3, 4, 1}));
-    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "Teeth_View"), 4);
-    // Quiet: a progress line per stage, none of the game's debug lines.
-    const std::string last = "demo stage " + std::to_string(demoStages().size()) + " of " +
-                             std::to_string(demoStages().size()) + ": " + kDemoLastScene;
-    EXPECT_NE(result.errors.find("demo stage 1 of "), std::string::npos) << result.errors;
-    EXPECT_NE(result.errors.find(last), std::string::npos) << result.errors;
-    EXPECT_EQ(result.errors.find("debug "), std::string::npos) << result.errors;
-
-    // Every shot the demo names was written, shows something with no dark band along a window
-    // edge, and the contact sheet holds them.
-    Script demo;
-    ScriptError error;
-    ASSERT_TRUE(parseScript(demoScript(), demo, error)) << error.message;
-    int shots = 0;
-    for (const ScriptCommand& c : demo.commands) {
-        if (c.kind != ScriptCommand::Kind::Shot)
-            continue;
-        ++shots;
-        kiln::Image image;
-        ASSERT_TRUE(image.loadFile(work.file("shots/" + c.text))) << c.text;
-        std::set<std::uint32_t> colours;
-        for (int y = 0; y < image.height(); y += 16)
-            for (int x = 0; x < image.width(); x += 16)
-                colours.insert(image.pixelRGBA(x, y));
-        EXPECT_GT(colours.size(), 8u) << c.text << " looks blank";
-        EXPECT_EQ(edgeBands(image), "") << c.text << " has a dark band at these window edges";
-    }
-    EXPECT_GE(shots, 4);
-    kiln::Image sheet;
-    ASSERT_TRUE(sheet.loadFile(work.file("shots/contact-sheet.png")));
-    EXPECT_GE(sheet.width(), 4 * 192);
-    EXPECT_GE(sheet.height(), ((shots + 3) / 4) * 256);
-    EXPECT_TRUE(result.errors.find(std::to_string(shots) + " shots and ") != std::string::npos)
-        << result.errors;
 }
 
 }  // namespace

@@ -133,6 +133,32 @@ TEST_F(SceneDumpTest, OneObjectPerNodeInDrawingOrderWithEveryField) {
     EXPECT_NEAR(image["world"].items[0].number - image["box"].items[0].number, 100 - 20, 1e-3);
 }
 
+// A dump with patterns: the root, then only the nodes whose image or plist matches, in the
+// same drawing order and with the same fields as the whole dump.
+TEST_F(SceneDumpTest, APatternDumpListsTheRootAndTheMatchingImagesOnly) {
+    kiln::Scene* scene = kiln::Scene::create();
+    DumpTestLayer* layer = DumpTestLayer::create();
+    scene->addChild(layer);
+    for (const char* name : {"black3.png", "black_dot5.png", "teeth_1.png", "black12.png"})
+        layer->addChild(kiln::Sprite::createWithTexture(texture(name, 10, 10)), name[5] == '1');
+    std::vector<std::string> all, some;
+    dumpTree(*scene, [&](const std::string& line) { all.push_back(line); });
+    dumpMatching(*scene, {"black?.png", "*h_1.png", "black??.png"},
+                 [&](const std::string& line) { some.push_back(line); });
+    // The whole dump's order: scene, layer, then black3, black_dot5, teeth_1 at z 0 and
+    // black12 at z 1.
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(some, (std::vector<std::string>{all[0], all[2], all[4], all[5]}));
+
+    EXPECT_TRUE(globMatch("black*.png", "black_dot5.png"));
+    EXPECT_TRUE(globMatch("*", ""));
+    EXPECT_TRUE(globMatch("a*b*c", "aXbYbZc"));
+    EXPECT_FALSE(globMatch("a*b*c", "aXbYbZ"));
+    EXPECT_FALSE(globMatch("black?.png", "black12.png"));
+    EXPECT_FALSE(globMatch("teeth_1.png", "teeth_1.pngx"));
+    EXPECT_FALSE(globMatch("", "a"));
+}
+
 TEST_F(SceneDumpTest, TheSceneClassIsTheClassOfItsLayer) {
     kiln::Scene* scene = kiln::Scene::create();
     EXPECT_EQ(sceneClassOf(scene), "Scene");

@@ -30,7 +30,8 @@ TEST(ScriptTest, ReadsEveryCommandWithItsArguments) {
         "java saveShareCallback\n"
         "shot sub/one.png\n"
         "dump\n"
-        "\texpect-scene   HelloWorld\r\n";
+        "\texpect-scene   HelloWorld\r\n"
+        "dump  black*.png\tbrush_?ubble.png\n";
     Script script;
     ScriptError error;
     ASSERT_TRUE(parseScript(text, script, error)) << error.line << ": " << error.message;
@@ -62,6 +63,7 @@ TEST(ScriptTest, ReadsEveryCommandWithItsArguments) {
         {Kind::Shot, 18, {}, "sub/one.png", {}},
         {Kind::Dump, 19, {}, "", {}},
         {Kind::ExpectScene, 20, {}, "HelloWorld", {}},
+        {Kind::Dump, 21, {}, "black*.png brush_?ubble.png", {}},
     };
     ASSERT_EQ(script.commands.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -130,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"size 100.5 100\n", 1, "whole numbers"},
                       BadScript{"size 100 100000\n", 1, "from 1 to 8192"},
                       BadScript{"back now\n", 1, "'back' takes no argument"},
-                      BadScript{"dump all\n", 1, "'dump' takes no argument"},
                       BadScript{"shot\n", 1, "'shot' takes one file name"},
                       BadScript{"shot a.png b.png\n", 1, "'shot' takes one file name"},
                       BadScript{"shot /tmp/x.png\n", 1, "inside the shots folder"},
