@@ -137,4 +137,4 @@ if(KILN_SANITIZE)
     list(APPEND kiln_jni_gtest_env
          "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1")
 endif()
-gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${kiln_jni_gtest_env}")
+gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${kiln_jni_gtest_env}")

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "Script.h"
+#include "support/ParamName.h"
 
 namespace tuvrina::player {
 namespace {
@@ -154,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"start-scene Teeth_View 0\n", 1, "patient '0' is not one of 1"},
                       BadScript{"start-scene Teeth_View 5\n", 1, "patient '5'"},
                       BadScript{"start-scene Teeth_View 2.5\n", 1, "patient '2.5'"},
-                      BadScript{"start-scene Teeth_View 1 2\n", 1, "at most a patient"}));
+                      BadScript{"start-scene Teeth_View 1 2\n", 1, "at most a patient"}),
+    [](const ::testing::TestParamInfo<BadScript>& param) {
+        return kiln::test::testNameOf(param.param.text);
+    });
 
 // `down`, `move` and `up` take an optional finger id first; finger 0 when it is left out.
 TEST(ScriptTest, TouchPhasesTakeAnOptionalFingerId) {

@@ -22,6 +22,7 @@
 #include "storage/FileUtils.h"
 #include "storage/TextureCache.h"
 #include "support/FakeJava.h"
+#include "support/ParamName.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -239,7 +240,8 @@ TEST_P(BandAidColourChoiceTest, SetsTheTagThenTheFlagAfterTheExit) {
     EXPECT_EQ(clicks(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TenColours, BandAidColourChoiceTest, testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(TenColours, BandAidColourChoiceTest, testing::Range(1, 11),
+                         kiln::test::PrintedName());
 
 TEST_F(BandAidGlobalViewTest, CloseLeavesTheDefaultColourAndShrinksEverything) {
     if (!haveAssets())

@@ -9,6 +9,7 @@
 #include "Level_Screen.h"
 #include "QELParticle.h"
 #include "Tongue_Treatment.h"
+#include "support/ParamName.h"
 
 namespace cleaner_test {
 namespace {
@@ -106,7 +107,8 @@ TEST_P(CleanerPatientTest, BuildsTheMouthTongueAndToolsWhereTheyBelong) {
               0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, CleanerPatientTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Patients, CleanerPatientTest, ::testing::Values(1, 2, 3, 4),
+                         kiln::test::PrintedName());
 
 // The pupils turn toward the finger at the scene's own radii: on the touch's start and on
 // its moves, by patient, around the eye centres (character 2's right eye around (472, 604)).
@@ -117,6 +119,10 @@ struct GazeCase {
     Vec2 left;
     Vec2 right;
 };
+
+void PrintTo(const GazeCase& c, std::ostream* out) {
+    *out << "patient " << c.character;
+}
 
 class CleanerGazeTest : public CleanerLayoutTest, public ::testing::WithParamInterface<GazeCase> {};
 
@@ -136,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Patients, CleanerGazeTest,
                          ::testing::Values(GazeCase{1, 10, 8, {284, 589}, {472, 589}},
                                            GazeCase{2, 10, 8, {273, 604}, {472, 604}},
                                            GazeCase{3, 5, 5, {292, 589}, {472, 589}},
-                                           GazeCase{4, 8, 10, {279, 576}, {478, 576}}));
+                                           GazeCase{4, 8, 10, {279, 576}, {478, 576}}),
+                         kiln::test::PrintedName());
 
 TEST_F(CleanerLayoutTest, TheBagSpillsTheFourToolsAlongTheBottom) {
     Tongue_Cleaner_View* scene = start();

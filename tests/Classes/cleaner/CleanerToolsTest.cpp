@@ -9,6 +9,7 @@
 
 #include "CleanerSceneFixture.h"
 #include "QELParticle.h"
+#include "support/ParamName.h"
 
 namespace cleaner_test {
 namespace {
@@ -137,6 +138,10 @@ struct ReturnCase {
     float duration;
 };
 
+void PrintTo(const ReturnCase& c, std::ostream* out) {
+    *out << "release at x " << c.releaseAt.x;
+}
+
 class CleanerReturnTest : public CleanerToolsTest,
                           public ::testing::WithParamInterface<ReturnCase> {};
 
@@ -166,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Sides, CleanerReturnTest,
                          ::testing::Values(ReturnCase{{620, 640}, 0.75f},
                                            ReturnCase{{300, 640}, 0.25f},
                                            ReturnCase{{351, 640}, 0.75f},
-                                           ReturnCase{{350, 640}, 0.25f}));
+                                           ReturnCase{{350, 640}, 0.25f}),
+                         kiln::test::PrintedName());
 
 TEST_F(CleanerToolsTest, FiftyOneScrapesClearTheCoatingWithOneBurstOfStars) {
     Tongue_Cleaner_View* scene = startWithTray();

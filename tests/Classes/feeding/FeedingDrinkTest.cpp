@@ -8,6 +8,7 @@
 #include "QELButton.h"
 #include "QELButtonImage.h"
 #include "QELImage.h"
+#include "support/ParamName.h"
 
 namespace feeding_test {
 namespace {
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Bottles, FeedingPourTest,
                          ::testing::Values(DrinkCase{1, {1, 132, 11}}, DrinkCase{2, {38, 102, 144}},
                                            DrinkCase{3, {156, 49, 1}}, DrinkCase{4, {23, 110, 67}},
                                            DrinkCase{5, {106, 62, 76}}, DrinkCase{6, {161, 25, 80}},
-                                           DrinkCase{7, {1, 105, 115}}));
+                                           DrinkCase{7, {1, 105, 115}}),
+                         kiln::test::PrintedName());
 
 // A tap on a bottle without a move never pours: the bottle goes home in 0.5 s and the plate
 // is whole again.

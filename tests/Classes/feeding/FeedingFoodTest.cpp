@@ -9,6 +9,7 @@
 #include "QELButtonImage.h"
 #include "QELImage.h"
 #include "QELParticle.h"
+#include "support/ParamName.h"
 
 namespace feeding_test {
 namespace {
@@ -160,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Dishes, FeedingDishTest,
                                            DishCase{3, false}, DishCase{4, false},
                                            DishCase{5, false}, DishCase{6, false},
                                            DishCase{7, false}, DishCase{8, false},
-                                           DishCase{9, false}));
+                                           DishCase{9, false}),
+                         kiln::test::PrintedName());
 
 // A new dish while the last one is still on its way restarts the eating sprite with the new
 // image, and its particles show from 3 s to 5 s after it even where the last dish's would

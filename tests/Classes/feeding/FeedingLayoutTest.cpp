@@ -11,6 +11,7 @@
 #include "QELImage.h"
 #include "QELLayer.h"
 #include "QELParticle.h"
+#include "support/ParamName.h"
 
 namespace feeding_test {
 namespace {
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Plate, FeedingBottleFlightTest,
                                            BottleCase{3, {615, -190}, {615, 190}, 0.9f},
                                            BottleCase{4, {227.5f, -80}, {227.5f, 80}, 1.2f},
                                            BottleCase{5, {382.5f, -80}, {382.5f, 80}, 1.5f},
-                                           BottleCase{6, {537.5f, -80}, {537.5f, 80}, 1.8f}));
+                                           BottleCase{6, {537.5f, -80}, {537.5f, 80}, 1.8f}),
+                         kiln::test::PrintedName());
 
 TEST_F(FeedingSceneTest, StateAndNodesAfterSetUp) {
     Scene* scene = startFeeding();

@@ -7,6 +7,7 @@
 #include "QELButtonImage.h"
 #include "QELImage.h"
 #include "QELLayer.h"
+#include "support/ParamName.h"
 
 namespace feeding_test {
 namespace {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Characters, FeedingGazeTest,
                          ::testing::Values(GazeCase{1, 10, 8, {284, 589}, {284, 589}, {472, 589}},
                                            GazeCase{2, 10, 10, {273, 604}, {284, 604}, {472, 604}},
                                            GazeCase{3, 5, 5, {292, 589}, {292, 589}, {472, 589}},
-                                           GazeCase{4, 8, 10, {279, 576}, {279, 576}, {478, 576}}));
+                                           GazeCase{4, 8, 10, {279, 576}, {279, 576}, {478, 576}}),
+                         kiln::test::PrintedName());
 
 // The ear shadows lean 3 points toward a moving finger, around their rest points.
 TEST_F(FeedingSceneTest, EarShadowsFollowTheMovingFinger) {

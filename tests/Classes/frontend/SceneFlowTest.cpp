@@ -15,6 +15,7 @@
 #include "director/Director.h"
 #include "scene/Scene.h"
 #include "storage/TextureCache.h"
+#include "support/ParamName.h"
 
 namespace frontend_test {
 namespace {
@@ -27,7 +28,8 @@ struct FlowCase {
 };
 
 void PrintTo(const FlowCase& c, std::ostream* os) {
-    *os << c.fromName << " move " << static_cast<int>(c.move);
+    static const char* const kMoves[] = {"Next", "Level", "Home", "Back"};
+    *os << c.fromName << " " << kMoves[static_cast<int>(c.move)];
 }
 
 const FlowCase kFlow[] = {
@@ -75,7 +77,8 @@ TEST_P(SceneFlowTest, TheMoveLeadsToItsSceneOnTheNextFrame) {
     EXPECT_EQ(director()->getSceneStackSize(), 1u) << "every move replaces the scene";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMove, SceneFlowTest, ::testing::ValuesIn(kFlow));
+INSTANTIATE_TEST_SUITE_P(EveryMove, SceneFlowTest, ::testing::ValuesIn(kFlow),
+                         kiln::test::PrintedName());
 
 using SceneFlowPatientTest = FrontendFixture;
 

@@ -6,6 +6,7 @@
 #include "PatientSceneFixture.h"
 #include "QELImage.h"
 #include "QELLayer.h"
+#include "support/ParamName.h"
 
 namespace patient_test {
 namespace {
@@ -47,7 +48,8 @@ TEST_P(RotateAroundPtTest, PointAtTheRadiusInTheDirectionOfTheAngle) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, RotateAroundPtTest,
                          ::testing::Values(RotateCase{0, {0, -10}}, RotateCase{90, {10, 0}},
-                                           RotateCase{180, {0, 10}}, RotateCase{270, {-10, 0}}));
+                                           RotateCase{180, {0, 10}}, RotateCase{270, {-10, 0}}),
+                         kiln::test::PrintedName());
 
 // Per character: the sound of the cry, the eye centres of the gaze, the radii, and where
 // the relax puts the eyes and the cap.

@@ -6,6 +6,7 @@
 #include "QELImage.h"
 #include "QELMoveMenu.h"
 #include "Tongue_View.h"
+#include "support/ParamName.h"
 
 namespace patient_test {
 namespace {
@@ -227,7 +228,8 @@ TEST_P(PatientReturnTest, ReleasedToolFliesHomeAndTheButtonFollows) {
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, PatientReturnTest,
                          ::testing::Values(ReturnCase{351, 60}, ReturnCase{350, 33},
-                                           ReturnCase{120, 33}));
+                                           ReturnCase{120, 33}),
+                         kiln::test::PrintedName());
 
 }  // namespace
 }  // namespace patient_test

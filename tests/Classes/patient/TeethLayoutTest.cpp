@@ -9,6 +9,7 @@
 #include "QELMoveMenu.h"
 #include "QELParticle.h"
 #include "storage/FileUtils.h"
+#include "support/ParamName.h"
 
 namespace patient_test {
 namespace {
@@ -57,7 +58,8 @@ TEST_P(TeethEveryPatientTest, BuildsWithEveryImageFoundAndPlaysEveryTool) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, TeethEveryPatientTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Patients, TeethEveryPatientTest, ::testing::Values(1, 2, 3, 4),
+                         kiln::test::PrintedName());
 
 TEST_F(TeethLayoutTest, TeethStainsAndCavitiesStandOnTheirPoints) {
     Teeth_View* scene = startTeeth();

@@ -6,6 +6,7 @@
 
 #include "QELLayer.h"
 #include "TongueSceneFixture.h"
+#include "support/ParamName.h"
 
 namespace tongue_test {
 namespace {
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LadderCase{75, 1.35f, 1.45f, true},
                       // 80-90: no row, the rest shape stays
                       LadderCase{85, 0.6f, 1.0f, false}, LadderCase{90, 0.6f, 1.0f, false},
-                      LadderCase{91, 1.31f, 1.5f, true}));
+                      LadderCase{91, 1.31f, 1.5f, true}),
+    kiln::test::PrintedName());
 
 TEST_F(TongueForkTest, PullingShutsTheEyesAndCriesOutOncePerGrab) {
     Tongue_View* scene = startWithTray();

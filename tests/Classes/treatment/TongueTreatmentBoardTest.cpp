@@ -11,6 +11,7 @@
 #include "TreatmentSceneFixture.h"
 #include "scene/RenderTexture.h"
 #include "storage/Image.h"
+#include "support/ParamName.h"
 
 namespace treatment_test {
 namespace {
@@ -99,7 +100,8 @@ TEST_P(BottleColourTest, BottleGivesTheBrushItsColourWhenTheFingerLifts) {
               (kiln::BlendFunc{kiln::blend::kOne, kiln::blend::kOneMinusSrcAlpha}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bottles, BottleColourTest, ::testing::Values(1u, 4u, 5u, 8u, 10u));
+INSTANTIATE_TEST_SUITE_P(Bottles, BottleColourTest, ::testing::Values(1u, 4u, 5u, 8u, 10u),
+                         kiln::test::PrintedName());
 
 TEST_F(TongueTreatmentBoardTest, EraserRestartsFromThePlainPlasterUntilTheNextStroke) {
     Tongue_Treatment* scene = startWithTray();

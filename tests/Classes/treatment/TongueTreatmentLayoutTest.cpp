@@ -9,6 +9,7 @@
 #include "QELLayer.h"
 #include "ToungeDoctorPhase5.h"
 #include "TreatmentSceneFixture.h"
+#include "support/ParamName.h"
 
 namespace treatment_test {
 namespace {
@@ -78,7 +79,8 @@ TEST_P(TongueTreatmentLayoutTest, BuildsTongueTargetsToolsAndBoardForEveryPatien
     EXPECT_FALSE(scene->boardOpen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patients, TongueTreatmentLayoutTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Patients, TongueTreatmentLayoutTest, ::testing::Values(1, 2, 3, 4),
+                         kiln::test::PrintedName());
 
 TEST_F(TreatmentSceneTest, SecondPatientsRightEyeWhiteStandsAt483) {
     Tongue_Treatment* scene = start(2);

@@ -8,6 +8,7 @@
 
 #include "QELLayer.h"
 #include "TreatmentSceneFixture.h"
+#include "support/ParamName.h"
 
 namespace treatment_test {
 namespace {
@@ -45,7 +46,8 @@ TEST_P(LaserOrderTest, EachPimpleBurstsOnceAndTheRewardComesWithTheThird) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, LaserOrderTest,
                          ::testing::Values(std::array<std::size_t, 3>{0, 1, 2},
-                                           std::array<std::size_t, 3>{2, 0, 1}));
+                                           std::array<std::size_t, 3>{2, 0, 1}),
+                         kiln::test::PrintedName());
 
 TEST_F(TreatmentSceneTest, LaserPickSquintsLoopStartsOnFirstMoveAndReleaseReturnsIt) {
     Tongue_Treatment* scene = startWithTray();
@@ -95,7 +97,7 @@ struct ReturnCase {
 };
 
 void PrintTo(const ReturnCase& c, std::ostream* os) {
-    *os << "release at x " << c.release.x << ", back in " << c.duration << " s";
+    *os << "x " << c.release.x << " in " << c.duration << " s";
 }
 
 class SprayReturnTest : public TreatmentSceneTest,
@@ -131,7 +133,8 @@ TEST_P(SprayReturnTest, SprayFollowsTheFingerAndFliesBackInTheTimeOfTheLastMove)
 INSTANTIATE_TEST_SUITE_P(ReleasePoints, SprayReturnTest,
                          ::testing::Values(ReturnCase{{620, 250}, 0.75f},
                                            ReturnCase{{200, 250}, 0.25f},
-                                           ReturnCase{{350, 250}, 0.25f}));
+                                           ReturnCase{{350, 250}, 0.25f}),
+                         kiln::test::PrintedName());
 
 // ---- Thermometer -----------------------------------------------------------------------
 
@@ -272,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
     Loops, LoopOnExitTest,
     ::testing::Values(LoopCase{Tongue_Treatment::kLaserTool, {300, 200}, "Laser.m4a"},
                       LoopCase{Tongue_Treatment::kSprayTool, {300, 200}, "Nose Spray.m4a"},
-                      LoopCase{Tongue_Treatment::kThermometerTool, {371, 249}, "Thermometer.m4a"}));
+                      LoopCase{Tongue_Treatment::kThermometerTool, {371, 249}, "Thermometer.m4a"}),
+    kiln::test::PrintedName());
 
 }  // namespace
 }  // namespace treatment_test

@@ -11,6 +11,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/RefPtr.h"
 #include "scene/Node.h"
+#include "support/ParamName.h"
 
 namespace kiln {
 namespace {
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                    0.75f, 1.0078125f},
         // Period 0.6 at t = 0.5: sin(2pi (0.5 - 0.15) / 0.6) = sin(7pi/6) = -1/2.
         CurvePoint{"elasticOut p0.6", [](float x) { return easing::elasticOut(x, 0.6f); }, 0.5f,
-                   1.0f - 0.015625f}));
+                   1.0f - 0.015625f}),
+    kiln::test::PrintedName());
 
 struct NamedCurve {
     const char* name;
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedCurve{"bounceInOut", easing::bounceInOut},
                       NamedCurve{"elasticIn", [](float x) { return easing::elasticIn(x); }},
                       NamedCurve{"elasticOut", [](float x) { return easing::elasticOut(x); }},
-                      NamedCurve{"elasticInOut", [](float x) { return easing::elasticInOut(x); }}));
+                      NamedCurve{"elasticInOut", [](float x) { return easing::elasticInOut(x); }}),
+    kiln::test::PrintedName());
 
 TEST(EasingTest, ElasticIsExactAtBothEndsForAnyPeriod) {
     for (float period : {0.1f, 0.3f, 0.45f, 1.0f}) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ActionFixture.h"
+#include "support/ParamName.h"
 
 namespace kiln::test {
 namespace {
@@ -153,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return FadeOut::create(1); },
                      {10, 20, 2, 2, 30, 100},
                      {10, 20, 2, 2, 30, 0}},
-        IntervalCase{"DelayTime", [] { return DelayTime::create(1); }, kStart, kStart}));
+        IntervalCase{"DelayTime", [] { return DelayTime::create(1); }, kStart, kStart}),
+    kiln::test::PrintedName());
 
 // ---- jumps ----
 
@@ -309,9 +311,11 @@ INSTANTIATE_TEST_SUITE_P(
                         return EaseBackOut::create(MoveBy::create(1, {9, 9}));
                     }},
         ReverseCase{"Repeat", [] { return Repeat::create(RotateBy::create(0.25f, 10), 4); }},
-        ReverseCase{"Spawn", [] {
+        ReverseCase{"Spawn",
+                    [] {
                         return Spawn::create({MoveBy::create(1, {5, 6}), ScaleBy::create(0.5f, 3)});
-                    }}));
+                    }}),
+    kiln::test::PrintedName());
 
 TEST(ReverseAvailabilityTest, AbsoluteActionsHaveNoReverse) {
     EXPECT_EQ(MoveTo::create(1, {1, 1})->reverse(), nullptr);

@@ -14,6 +14,7 @@
 #include "director/GLView.h"
 #include "scene/Node.h"
 #include "support/EngineFixture.h"
+#include "support/ParamName.h"
 
 namespace kiln::test {
 namespace {
@@ -323,6 +324,10 @@ struct SqueezeCase {
     Vec2 topCentreAfter;
 };
 
+void PrintTo(const SqueezeCase& c, std::ostream* out) {
+    *out << "anchor y " << c.anchor.y;
+}
+
 class DirectorSqueeze : public EngineFixture, public ::testing::WithParamInterface<SqueezeCase> {};
 
 // The screen fit squeezes the running scene vertically with a scale-to, anchored at the edge
@@ -352,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(Anchors, DirectorSqueeze,
                              // Banner at the top: anchored at the bottom centre.
                              SqueezeCase{{0.5f, 0.0f}, {384, 0}, {384, 1024 * 0.91f}},
                              // Banner at the bottom: anchored at the top centre.
-                             SqueezeCase{{0.5f, 1.0f}, {384, 1024}, {384, 1024}}));
+                             SqueezeCase{{0.5f, 1.0f}, {384, 1024}, {384, 1024}}),
+                         kiln::test::PrintedName());
 
 }  // namespace
 }  // namespace kiln::test

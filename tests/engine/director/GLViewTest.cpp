@@ -10,6 +10,7 @@
 #include "input/Touch.h"
 #include "input/TouchDispatcher.h"
 #include "support/EngineFixture.h"
+#include "support/ParamName.h"
 #include "support/TouchDriver.h"
 
 namespace kiln::test {
@@ -36,6 +37,10 @@ struct ConversionCase {
     Vec2 gl;
 };
 
+void PrintTo(const ConversionCase& c, std::ostream* out) {
+    *out << c.frameW << "x" << c.frameH << " view " << c.view.x << " " << c.view.y;
+}
+
 class GLViewExactFit : public EngineFixture,
                        public ::testing::WithParamInterface<ConversionCase> {};
 
@@ -54,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, GLViewExactFit,
                                            ConversionCase{480, 800, {0, 800}, {0, 0}},
                                            ConversionCase{480, 800, {240, 400}, {384, 512}},
                                            ConversionCase{480, 800, {48, 78.125f}, {76.8f, 924}},
-                                           ConversionCase{768, 1024, {384, 1024}, {384, 0}}));
+                                           ConversionCase{768, 1024, {384, 1024}, {384, 0}}),
+                         kiln::test::PrintedName());
 
 TEST_F(GLViewPolicy, ScaleFactorsAndViewportPerPolicy) {
     GLView* view = GLView::createWithFrameSize(1000, 1000);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "storage/Plist.h"
+#include "support/ParamName.h"
 
 namespace kiln {
 namespace {
@@ -380,6 +381,10 @@ struct GravityCase {
     int steps;
 };
 
+void PrintTo(const GravityCase& c, std::ostream* out) {
+    *out << "angle " << c.angle;
+}
+
 class ParticleEmitterGravity : public ::testing::TestWithParam<GravityCase> {};
 
 // Zero variance: v(n) = v0 + g·n·dt, x(n) = x0 + v0·n·dt + g·dt²·n(n+1)/2.
@@ -413,7 +418,8 @@ TEST_P(ParticleEmitterGravity, FollowsTheStepRule) {
 INSTANTIATE_TEST_SUITE_P(Cases, ParticleEmitterGravity,
                          ::testing::Values(GravityCase{0.0f, 10.0f, Vec2(0, 0), 4},
                                            GravityCase{90.0f, 20.0f, Vec2(0, -8), 6},
-                                           GravityCase{180.0f, 4.0f, Vec2(2, 3), 3}));
+                                           GravityCase{180.0f, 4.0f, Vec2(2, 3), 3}),
+                         kiln::test::PrintedName());
 
 TEST(ParticleEmitter, GravityFromBirth) {
     // Speed 10 along 90 degrees (+y), gravity (0, -4); rate 1 per second.

@@ -5,6 +5,7 @@
 #include "StorageTestSupport.h"
 #include "base/AutoreleasePool.h"
 #include "storage/TextureCache.h"
+#include "support/ParamName.h"
 
 namespace kiln {
 namespace {
@@ -259,7 +260,11 @@ const SheetStringCase kSpriteFrameCacheStrings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SpriteFrameCacheStrings,
-                         ::testing::ValuesIn(kSpriteFrameCacheStrings));
+                         ::testing::ValuesIn(kSpriteFrameCacheStrings),
+                         [](const ::testing::TestParamInfo<SheetStringCase>& param) {
+                             return "case" + std::to_string(param.index) + "_" +
+                                    kiln::test::testNameOf(param.param.text);
+                         });
 
 TEST(SpriteFrame, UvsFollowTheRotationRule) {
     const Size texture(64, 64);

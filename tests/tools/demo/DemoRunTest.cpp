@@ -230,14 +230,17 @@ TEST(DemoRunTest, EveryParticleBurstStandsWhereItsSceneStatesIt) {
     for (const BurstRow& row : burstRows()) {
         SCOPED_TRACE(std::string(row.scene) + " " + row.file);
         const auto& at = seen[{row.scene, row.file}];
+        const auto holds = [](const auto& points, const std::pair<double, double>& point) {
+            return std::find(points.begin(), points.end(), point) != points.end();
+        };
         for (const auto& point : row.points)
-            EXPECT_NE(std::find(at.begin(), at.end(), point), at.end())
+            EXPECT_TRUE(holds(at, point))
                 << "no burst at (" << point.first << ", " << point.second << ")";
         if (!row.only)
             continue;
         for (const auto& point : at)
-            EXPECT_NE(std::find(row.points.begin(), row.points.end(), point), row.points.end())
-                << "a burst at (" << point.first << ", " << point.second << ")";
+            EXPECT_TRUE(holds(row.points, point)) << "a burst at (" << point.first << ", "
+                                                  << point.second << "), not at a point listed";
     }
 }
 
