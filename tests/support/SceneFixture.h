@@ -33,6 +33,7 @@
 #include "QELButtonImage.h"
 #include "QELMoveMenu.h"
 #include "QELParticle.h"
+#include "SceneFlow.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioBackend.h"
 #include "base/Random.h"
@@ -129,6 +130,14 @@ protected:
         if (!scene || scene->getChildren().empty())
             return nullptr;
         return dynamic_cast<T*>(scene->getChildren().front());
+    }
+    // The class name of the scene that `move` leads to from the scene of class `scene`, as the
+    // game's flow says ("" where the move does not leave it). Tests of a scene's way out
+    // follow the flow; the flow's own order is fixed by SceneFlowTest.
+    static std::string sceneAfter(const std::string& scene, SceneMove move = SceneMove::Next) {
+        const SceneEntry* from = SceneFlow::byName(scene);
+        const std::optional<SceneId> to = from ? SceneFlow::target(from->id, move) : std::nullopt;
+        return to ? kGameScenes[static_cast<std::size_t>(*to)].name : "";
     }
     // The type name of the running scene's layer ("" when there is none).
     std::string runningName() const {

@@ -241,13 +241,13 @@ TEST_F(CleanerLayoutTest, TheEyesBlinkEveryThreeSecondsFromTheStart) {
     EXPECT_EQ(scene->rig.eyelidL->getNumberOfRunningActions(), 1u);
 }
 
-TEST_F(CleanerLayoutTest, NextLeadsToTheTongueTreatment) {
+TEST_F(CleanerLayoutTest, NextLeadsToTheNextSceneOfTheFlow) {
     startWithTray();
     touch.tap(kNext);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
     EXPECT_GE(timesCalled("stopAllEffects"), 1);
     stepFrames(1);
-    EXPECT_NE(runningLayer<Tongue_Treatment>(), nullptr);
+    EXPECT_EQ(runningName(), sceneAfter("Tongue_Cleaner_View"));
 }
 
 TEST_F(CleanerLayoutTest, TheLevelButtonLeadsToTheCharacterSelection) {

@@ -39,7 +39,7 @@ protected:
     // Where the scene changes to after the choice's countdown.
     void expectTeethSceneOpened() {
         EXPECT_EQ(log().count("Your are Entering In Play Area."), 1u);
-        EXPECT_EQ(runningName(), "Teeth_View");
+        EXPECT_EQ(runningName(), sceneAfter("Level_Screen"));
     }
 };
 

@@ -28,22 +28,18 @@ struct SceneFacts;
 template <>
 struct SceneFacts<Teeth_View> {
     static constexpr const char* kName = "Teeth_View";
-    static constexpr const char* kNext = "Tongue_View";
 };
 template <>
 struct SceneFacts<Tongue_View> {
     static constexpr const char* kName = "Tongue_View";
-    static constexpr const char* kNext = "Tongue_Cleaner_View";
 };
 template <>
 struct SceneFacts<Tongue_Cleaner_View> {
     static constexpr const char* kName = "Tongue_Cleaner_View";
-    static constexpr const char* kNext = "Tongue_Treatment";
 };
 template <>
 struct SceneFacts<Tongue_Treatment> {
     static constexpr const char* kName = "Tongue_Treatment";
-    static constexpr const char* kNext = "ToungeDoctorPhase5";
 };
 
 constexpr Vec2 kLevel{70, 850};
@@ -172,7 +168,7 @@ TYPED_TEST(EveryTrayScene, NextStopsTheEffectsAndLeadsOnInTheGamesFlow) {
     EXPECT_GT(this->timesPlayed("btnpress.mp3"), pressesBefore);
     EXPECT_GT(this->timesCalled("stopAllEffects"), stopsBefore);
     this->stepFrames(1);
-    EXPECT_EQ(this->runningName(), SceneFacts<TypeParam>::kNext);
+    EXPECT_EQ(this->runningName(), this->sceneAfter(SceneFacts<TypeParam>::kName));
 }
 
 }  // namespace

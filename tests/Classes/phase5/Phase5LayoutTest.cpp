@@ -189,14 +189,14 @@ TEST_F(Layout, BagButtonClosesAndReopensTheBag) {
     EXPECT_TRUE(scene->tubeActive);
 }
 
-TEST_F(Layout, NextGoesToTheFeedingSceneAtOnce) {
+TEST_F(Layout, NextGoesToTheNextSceneOfTheFlowAtOnce) {
     startWithTools();
     sounds().clearCalls();
     touch.tap(kNext);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
     EXPECT_FALSE(m_scene->isTouchEnabled());
     stepFrames(1);
-    EXPECT_NE(runningLayer<ToungeDoctorPhase6>(), nullptr);
+    EXPECT_EQ(runningName(), sceneAfter("ToungeDoctorPhase5"));
 }
 
 TEST_F(Layout, BackKeyGoesToTheCharacterSelection) {

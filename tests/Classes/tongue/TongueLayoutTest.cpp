@@ -273,13 +273,13 @@ TEST_F(TongueLayoutTest, PatientFourLooksFurtherOnAMove) {
     touch.up({279, 900});
 }
 
-TEST_F(TongueLayoutTest, NextLeadsToTheTongueCleaningScene) {
+TEST_F(TongueLayoutTest, NextLeadsToTheNextSceneOfTheFlow) {
     startWithTray();
     touch.tap(kNext);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
     EXPECT_GE(timesCalled("stopAllEffects"), 1);
     stepFrames(1);
-    EXPECT_NE(runningLayer<Tongue_Cleaner_View>(), nullptr);
+    EXPECT_EQ(runningName(), sceneAfter("Tongue_View"));
     // Its Back key still leads to the character selection.
     touch.back();
     stepFrames(1);

@@ -122,7 +122,7 @@ TEST_F(TreatmentSceneTest, TrayStaysHiddenUntilTheBagOpensThenFansOut) {
         buttonShows(scene->tray.tools[Tongue_Treatment::kPlasterTool].button, "plasterbtn.png"));
 }
 
-TEST_F(TreatmentSceneTest, NextLeadsToTheFifthSceneAndBackKeyToTheCharacterScreen) {
+TEST_F(TreatmentSceneTest, NextLeadsToTheNextSceneOfTheFlowAndBackKeyToTheCharacterScreen) {
     startWithTray();
     sounds().clearCalls();
     touch.tap(kNext);
@@ -131,7 +131,7 @@ TEST_F(TreatmentSceneTest, NextLeadsToTheFifthSceneAndBackKeyToTheCharacterScree
     EXPECT_EQ(sounds().calls()[0].name, "stopAllEffects");
     EXPECT_EQ(sounds().calls()[1].file, "btnpress.mp3");
     stepFrames(2);
-    EXPECT_NE(runningLayer<ToungeDoctorPhase5>(), nullptr);
+    EXPECT_EQ(runningName(), sceneAfter("Tongue_Treatment"));
 
     start();
     stepFrames(2);
