@@ -243,9 +243,11 @@ TEST_F(CleanerLayoutTest, TheEyesBlinkEveryThreeSecondsFromTheStart) {
 
 TEST_F(CleanerLayoutTest, NextLeadsToTheNextSceneOfTheFlow) {
     startWithTray();
+    sounds().clearCalls();
     touch.tap(kNext);
-    EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
+    // The press sound (the next scene's set-up may add its own).
     EXPECT_GE(timesCalled("stopAllEffects"), 1);
+    EXPECT_GE(timesPlayed("btnpress.mp3"), 1);
     stepFrames(1);
     EXPECT_EQ(runningName(), sceneAfter("Tongue_Cleaner_View"));
 }
