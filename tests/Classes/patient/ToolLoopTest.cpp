@@ -261,15 +261,16 @@ TEST_F(ToolLoopFixture, TheShowerStartsOnceAndPausesOnlyForARefusedMove) {
     const unsigned id = effectId("Shower.mp3");
     EXPECT_TRUE(sounds().isEffectPlaying(id));
 
+    // Left of design x 224 the sprayer freezes.
     from = mark();
-    touch.move({Tongue_View::kSprayerLeftLimit - 1, 600});
-    touch.move({Tongue_View::kSprayerLeftLimit - 2, 600});
+    touch.move({224.0f - 1, 600});
+    touch.move({224.0f - 2, 600});
     EXPECT_EQ(loopCallsSince(from, "Shower.mp3"), std::vector<std::string>{"pauseEffect"});
     EXPECT_TRUE(sounds().isEffectPaused(id));
     from = mark();
-    touch.move({Tongue_View::kSprayerLeftLimit, 600});
+    touch.move({224.0f, 600});
     EXPECT_EQ(loopCallsSince(from, "Shower.mp3"), std::vector<std::string>{"resumeEffect"});
-    touch.up({Tongue_View::kSprayerLeftLimit, 600});
+    touch.up({224.0f, 600});
     EXPECT_FALSE(sounds().isEffectPlaying(id));
 }
 
@@ -282,7 +283,7 @@ TEST_F(ToolLoopFixture, TheFrozenGreenRemoverFallsSilent) {
     const unsigned id = effectId("teeth polish machine.mp3");
     ASSERT_NE(id, 0u);
     std::size_t from = mark();
-    touch.move({on.x, Teeth_View::kGreenTopLimit + 10});
+    touch.move({on.x, 767.0f + 10});  // above design y 767
     EXPECT_EQ(loopCallsSince(from, "teeth polish machine.mp3"),
               std::vector<std::string>{"pauseEffect"});
     from = mark();
