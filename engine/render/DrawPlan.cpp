@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace kiln {
 
 namespace {
@@ -201,9 +200,9 @@ void DrawPlan::trackOpaque(TargetPixels& into, const Quad& quad, const Texture2D
     const PixelBox& view = target.view;
     // Alpha that is 1 stays 1 under these blends: "over" with any source, or adding.
     const bool keepsOpaque =
-        blend.dst == blend::kOne ||
-        (blend.dst == blend::kOneMinusSrcAlpha &&
-         (blend.src == blend::kOne || blend.src == blend::kSrcAlpha || blend.src == blend::kDstAlpha));
+        blend.dst == blend::kOne || (blend.dst == blend::kOneMinusSrcAlpha &&
+                                     (blend.src == blend::kOne || blend.src == blend::kSrcAlpha ||
+                                      blend.src == blend::kDstAlpha));
     if (!keepsOpaque && target.colorMask[3]) {
         // Where it may lower alpha, the opaque pixels get a hole (the box around all of it).
         const TexelRect showing = texture ? showingTexels(*texture) : TexelRect{};
@@ -285,9 +284,8 @@ void DrawPlan::decide(const Target& target, double shadedSoFar, double fillBudge
                 m_fates[i] = kHidden;
                 continue;
             }
-            const bool pieceable =
-                splitting && uniformColor(quad) && isRegularQuad(quad) &&
-                m_pending.size() + m_pieces.size() + kMaxPieces + 1 <= kMaxQuads;
+            const bool pieceable = splitting && uniformColor(quad) && isRegularQuad(quad) &&
+                                   m_pending.size() + m_pieces.size() + kMaxPieces + 1 <= kMaxQuads;
             // Under a window: hidden inside it but for its hole; drawn as the pieces outside it
             // and the piece in the hole.
             for (const Window& w : m_windows) {
@@ -392,9 +390,8 @@ double DrawPlan::pendingArea(const PixelMapping& mapping) const {
 }
 
 std::optional<DrawPlan::Veil> DrawPlan::veilOf(const Quad& quad, const Texture2D* texture,
-                                                   const BlendFunc& blend,
-                                                   const PixelMapping& mapping,
-                                                   const PixelBox& view, std::size_t index) {
+                                               const BlendFunc& blend, const PixelMapping& mapping,
+                                               const PixelBox& view, std::size_t index) {
     if (!replacesBelowOpaque(blend) || !uniformColor(quad) || !isRegularQuad(quad))
         return std::nullopt;
     Color4B texel{255, 255, 255, 255};
@@ -441,7 +438,7 @@ void DrawPlan::addCover(const PixelBox& cover) {
 }
 
 void DrawPlan::splitAroundCovers(std::size_t index, const PixelBox& outer,
-                                   const PixelMapping& mapping) {
+                                 const PixelMapping& mapping) {
     // The covering rectangles that hide enough of the quad, the one hiding the most first.
     PixelBox holes[kMaxCovers];
     long long hidden[kMaxCovers];
@@ -479,7 +476,6 @@ void DrawPlan::splitAroundCovers(std::size_t index, const PixelBox& outer,
     }
     m_fates[index] = span.count == 0 ? kHidden : kSplit;
 }
-
 
 void DrawPlan::build(const Target& target, TargetPixels* into, FrameStats& stats) {
     // The quads that are drawn move to the front, in order, grouped into draw calls.

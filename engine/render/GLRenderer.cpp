@@ -96,7 +96,7 @@ struct ProgramSource {
     const char* fragment;
     bool grid;
 };
-constexpr ProgramSource kProgramSources[] = {
+const ProgramSource kProgramSources[] = {
     {kQuadVertexShader, kFragmentShader, false},
     {kQuadVertexShader, kVeiledFragmentShader, false},
     {kGridVertexShader, kFragmentShader, true},
@@ -700,9 +700,8 @@ void GLRenderer::flush() {
     if (m_drawLess)
         m_plan.decide(plan, m_stats.shadedPixels, m_fillBudget);
     // A render target drawn into remembers where.
-    TargetPixels* into = target.texture && !target.discard
-                             ? &m_textures.record(*target.texture).pixels
-                             : nullptr;
+    TargetPixels* into =
+        target.texture && !target.discard ? &m_textures.record(*target.texture).pixels : nullptr;
     m_plan.build(plan, into, m_stats);
     const std::vector<Quad>& vertices = m_plan.vertices();
     if (!vertices.empty()) {

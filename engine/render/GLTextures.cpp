@@ -327,7 +327,8 @@ bool GLTextures::ensureFramebuffer(Texture2D& texture, Record& record) {
         m_gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         m_gl.ClearColor(0, 0, 0, 0);
         m_gl.Clear(GL_COLOR_BUFFER_BIT);
-        m_gl.ColorMask(m_bindings.mask[0], m_bindings.mask[1], m_bindings.mask[2], m_bindings.mask[3]);
+        m_gl.ColorMask(m_bindings.mask[0], m_bindings.mask[1], m_bindings.mask[2],
+                       m_bindings.mask[3]);
     } else {
         logError("Renderer: render target %s is incomplete; drawing into it is dropped",
                  texture.key().c_str());
