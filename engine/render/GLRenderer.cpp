@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/Log.h"
-#include "director/GLView.h"
 #include "render/GLContext.h"
 #include "render/GridBase.h"
 #include "storage/Texture2D.h"
@@ -375,9 +374,9 @@ void GLRenderer::setScreenProjection(const Size& designSize, const Rect& viewpor
     }
 }
 
-void GLRenderer::setView(GLView* view) {
+void GLRenderer::setView(ViewSource view) {
     flush();
-    m_view = view;
+    m_view = std::move(view);
     // The latest choice wins: following a view (or none) replaces an explicit projection.
     m_projectionSet = false;
     if (m_targets.size() == 1) {
@@ -393,13 +392,13 @@ void GLRenderer::updateScreenTarget() {
     const float pixelsHigh = static_cast<float>(m_context.height());
     Size design(pixelsWide, pixelsHigh);
     Rect viewport(0, 0, pixelsWide, pixelsHigh);
-    if (m_view && m_view->getDesignResolutionSize().width > 0 && m_view->getFrameSize().width > 0 &&
-        m_view->getFrameSize().height > 0) {
+    const ViewFit fit = m_view ? m_view() : ViewFit{};
+    if (m_view && fit.designSize.width > 0 && fit.frameSize.width > 0 && fit.frameSize.height > 0) {
         // The view's viewport is in frame pixels; the screen target may differ in size.
-        design = m_view->getDesignResolutionSize();
-        const Rect& r = m_view->getViewportRect();
-        const float kx = pixelsWide / m_view->getFrameSize().width;
-        const float ky = pixelsHigh / m_view->getFrameSize().height;
+        design = fit.designSize;
+        const Rect& r = fit.viewport;
+        const float kx = pixelsWide / fit.frameSize.width;
+        const float ky = pixelsHigh / fit.frameSize.height;
         viewport = Rect(r.origin.x * kx, r.origin.y * ky, r.size.width * kx, r.size.height * ky);
     } else if (m_projectionSet) {
         design = m_designSize;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,6 @@
 namespace kiln {
 
 class GLContext;
-class GLView;
 
 // The GLES 2.0 renderer.
 //
@@ -70,10 +70,18 @@ public:
     // corner. Default: the whole screen target, one point per pixel. Of this and setView the
     // later call wins: setting a projection stops following a view.
     void setScreenProjection(const Size& designSize, const Rect& viewport);
-    // Follows `view` (retained): its design size and viewport are read at every beginFrame.
-    // Replaces a projection given by setScreenProjection; null stops following (back to the
-    // default).
-    void setView(GLView* view);
+    // What the screen target follows of a view (a window, a phone's surface): its design size,
+    // its frame size in pixels and where the design area lies in the frame (frame pixels).
+    struct ViewFit {
+        Size designSize;
+        Size frameSize;
+        Rect viewport;
+    };
+    using ViewSource = std::function<ViewFit()>;
+    // Follows a view: `view` is asked at every beginFrame (director/RenderDeviceAttach.h makes
+    // one of a GLView). Replaces a projection given by setScreenProjection; an empty one stops
+    // following (back to the default).
+    void setView(ViewSource view);
     // Colour the screen is cleared to at beginFrame (straight alpha). Default opaque black.
     void setClearColor(const Color4F& color) { m_clearColor = color; }
 
@@ -211,7 +219,7 @@ private:
     Size m_designSize;
     Rect m_viewport;
     bool m_projectionSet = false;
-    RefPtr<GLView> m_view;
+    ViewSource m_view;
     Color4F m_clearColor{0.0f, 0.0f, 0.0f, 1.0f};
 
     RenderTargetPool m_pool;

@@ -180,7 +180,7 @@ TEST_F(GLRendererTest, DesignSpaceIsStretchedOverTheViewport) {
 
 TEST_F(GLRendererTest, FollowsTheViewsDesignResolution) {
     view()->setDesignResolutionSize(192, 256, ResolutionPolicy::ExactFit);
-    renderer().setView(view());
+    renderer().setView(followView(view()));
     Sprite* sprite = Sprite::createWithTexture(solidTexture(4, 4, kGreen, "test.green"));
     sprite->setAnchorPoint(Vec2(0, 0));
     renderer().beginFrame();
