@@ -1,7 +1,6 @@
 #include "render/GLTextures.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/Log.h"

@@ -63,8 +63,8 @@ public:
     GLTextures(const GLApi& gl, GLBindings& bindings, FrameStats& stats,
                std::function<void()> beforeChange);
 
-    // Makes the white texture and reads GL's limits (current context). False on no GL error
-    // check: the caller checks GL errors once for all its objects.
+    // Makes the white texture and reads GL's limits (in the current context; the caller
+    // checks GL errors once for all its objects).
     void create();
     // Deletes every GL name of these textures (the context is still alive).
     void destroy();
@@ -92,7 +92,7 @@ public:
     bool usesAtlas() const { return m_atlasOn; }
     int atlasPages() const { return m_atlas.pagesInUse(); }
     std::size_t count() const { return m_records.size(); }
-    // Each texture with GL storage, for the checks the renderer makes when one goes.
+    // The record of `texture`; null when it has no GL storage.
     const Record* find(const Texture2D& texture) const;
 
 private:
