@@ -9,7 +9,9 @@
 #include "PatientNavigation.h"
 #include "Phase5Bag.h"
 #include "QELSceneCreators.h"
+#include "SceneKit.h"
 #include "SpotlightJoystick.h"
+#include "ToolLoops.h"
 #include "ToolTray.h"
 #include "actions/Action.h"
 #include "base/RefPtr.h"
@@ -36,14 +38,17 @@ class QELImage;
 // end puts the chosen tools back. Next leads to the feeding scene; the Back key to the
 // character selection.
 //
-// It is built from the patient scenes' parts where it works as they do: its tools are tool
-// objects (PatientTool) whose buttons the tray part (ToolTray) makes, and Next is the
-// navigation part's (PatientNavigation); its own bag (Phase5Bag) opens and closes the tray.
+// It is built from the patient scenes' parts where it works as they do: its layout is in the
+// design space (DesignSpace), its tools are tool objects (PatientTool) whose buttons the tray
+// part (ToolTray) makes and flies home, its loops are the loops part's (ToolLoops), Next is the
+// navigation part's (PatientNavigation), and the helpers the treatment scenes share are
+// SceneKit's; its own bag (Phase5Bag) opens and closes the tray.
 //
 // Every node is owned by the scene graph; the references below are only kept. They and the
 // state are public so that tests and the player's scene dumps can read them; only the scene's
 // operations change them.
-class ToungeDoctorPhase5 : public QELSceneCreators<ToungeDoctorPhase5, kiln::Layer> {
+class ToungeDoctorPhase5 : public QELSceneCreators<ToungeDoctorPhase5, kiln::Layer>,
+                           public SceneKit {
 public:
     static constexpr std::size_t kPimples = 3;
     static constexpr std::size_t kBugs = 4;
@@ -125,12 +130,8 @@ public:
 
     const char* typeName() const override { return "ToungeDoctorPhase5"; }
 
-    // Design factors: window width / 768, height / 1024 and their mean.
-    float sx = 1.0f;
-    float sy = 1.0f;
-    float s = 1.0f;
-    kiln::Vec2 designPoint(float x, float y) const { return kiln::Vec2(x * sx, y * sy); }
-    kiln::Vec2 designPoint(kiln::Vec2 p) const { return designPoint(p.x, p.y); }
+    // The design space: the window's factors (space.sx, space.sy, space.s), set by init.
+    DesignSpace space;
 
     // Scene state.
     kiln::Vec2 touchPoint;
@@ -151,8 +152,9 @@ public:
     bool woundRewardGiven = false;
     bool bugRewardPending = false;
 
-    // The parts: the tools (in bag order) with their buttons, and Next.
+    // The parts: the tools (in bag order) with their buttons, their loops and Next.
     ToolTray tray;
+    ToolLoops loops;
     PatientNavigation navigation;
 
     // Nodes (null until built).
@@ -194,11 +196,6 @@ protected:
     bool init() override;
 
 private:
-    // A sprite of `file` at design point (x, y), scaled (sx, sy), added at `zOrder`; an empty
-    // stand-in when the image cannot be loaded, so a broken asset costs a picture only.
-    QELImage* addImage(const std::string& file, float x, float y, int zOrder = 0) {
-        return m_space.image(this, file, x, y, zOrder);
-    }
     // A repeat-forever frame animation of the files, `delay` seconds a frame.
     static kiln::Action* foreverFrames(float delay, const std::vector<std::string>& files);
 
@@ -209,8 +206,9 @@ private:
     // What every tool button does: the Next button shrinks away, the button blanks, the
     // sprite pops up at its point and the hint banner grows with the tool's hint.
     void chooseTool(Tool tool);
-    // Puts a chosen tool's sprite back at its button (its release steps first) and restores
-    // the button half a second later (the tool's return: its *_Open_Animation).
+    // Puts a chosen tool's sprite back at its button (its release steps first; the flight home
+    // of the tray, in 0.5 s) and restores the button half a second later (the tool's return:
+    // its *_Open_Animation).
     void returnTool(Tool tool);
     // The tool is back: its button shows its own image, the bag is usable again and every
     // effect stops.
@@ -223,11 +221,4 @@ private:
     void giveReward(kiln::Vec2 at);
     kiln::ParticleSystem* addBurst(const char* plist, kiln::Vec2 at);
     kiln::ParticleSystem* addTintedBurst(const char* plist, kiln::Vec2 at, kiln::Color3B colour);
-    unsigned playLoop(const char* file);
-    // Stops every sound effect and forgets the loops that were running.
-    void stopAllEffects();
-
-    // Ids of the loops this scene started and has not stopped yet (0: none).
-    std::array<unsigned, kTools> m_loopIds{};
-    DesignSpace m_space;
 };

@@ -100,7 +100,7 @@ TEST_F(Layout, JoystickHangsFiftyPointsHigherAndReachesHalfThePad) {
 TEST_F(Layout, StateStartsClearWithPulseDelaysOfTwoToFourSeconds) {
     for (int run = 0; run < 12; ++run) {
         Scene5* scene = start();
-        for (float delay : {scene->bag.pulseDelayA, scene->bag.pulseDelayB})
+        for (float delay : {scene->bag.bagPulseDelayA, scene->bag.bagPulseDelayB})
             EXPECT_TRUE(delay == 2.0f || delay == 3.0f || delay == 4.0f) << delay;
         EXPECT_FALSE(scene->laserActive || scene->drillActive || scene->stickActive ||
                      scene->tubeActive);
@@ -129,7 +129,7 @@ TEST_F(Layout, NextAndHintStartAsTheSceneLeavesThem) {
 TEST_F(Layout, BagOpensByItselfBeforeTheFirstFrame) {
     Scene5* scene = start();
     // Built, not yet drawn: the bag is already open, with its button sound.
-    EXPECT_FALSE(scene->bag.closed);
+    EXPECT_FALSE(scene->bag.bagClosed);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
     for (kiln::Menu* menu : scene->toolMenus) {
         ASSERT_NE(menu, nullptr);
@@ -166,7 +166,7 @@ TEST_F(Layout, ToolButtonsSlideOutOneAfterTheOther) {
 TEST_F(Layout, BagButtonClosesAndReopensTheBag) {
     Scene5* scene = startWithTools();
     touch.tap(kBag);
-    EXPECT_TRUE(scene->bag.closed);
+    EXPECT_TRUE(scene->bag.bagClosed);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 2);
     for (kiln::Menu* menu : scene->toolMenus)
         EXPECT_FALSE(menu->isTouchEnabled());
@@ -181,7 +181,7 @@ TEST_F(Layout, BagButtonClosesAndReopensTheBag) {
     touch.up(Scene5::kToolPoints[Scene5::kTube]);
 
     touch.tap(kBag);
-    EXPECT_FALSE(scene->bag.closed);
+    EXPECT_FALSE(scene->bag.bagClosed);
     step(1.8f);
     for (std::size_t k = 0; k < Scene5::kTools; ++k)
         EXPECT_AT(scene->toolMenus[k], Scene5::kToolPoints[k].x, Scene5::kToolPoints[k].y);
