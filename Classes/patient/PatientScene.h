@@ -1,10 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "DesignSpace.h"
 #include "Globals.h"

@@ -30,7 +30,7 @@ struct GermLook {
     float sway;
     kiln::Color3B blastTint;
 };
-constexpr GermLook kGermLooks[Tongue_View::kGerms] = {
+constexpr GermLook kGermLooks[TongueForks::kGerms] = {
     {"playarea_blue_germs_%d.png", 8, 0.4f, 9.0f, {164, 118, 201}},
     {"playarea_green_germs_%d.png", 6, 0.3f, 6.0f, {132, 154, 38}},
     {"playarea_orange_germs_%d.png", 4, 0.5f, 0.0f, {216, 142, 0}},
@@ -56,7 +56,7 @@ constexpr float kComeOutSkinY = 1.3f;
 TongueForks::TongueForks(Tongue_View& scene) : m_scene(scene) {}
 
 void TongueForks::buildForks() {
-    for (std::size_t i = 0; i < Tongue_View::kForks; ++i) {
+    for (std::size_t i = 0; i < kForks; ++i) {
         QELImage* skin =
             m_scene.space.image(m_scene.rig.tongueLayer, "playarea_fork_skin.png", 0, 0);
         skin->applyPosition(kForkWaiting);
@@ -78,7 +78,7 @@ void TongueForks::buildForks() {
 }
 
 void TongueForks::buildGerms() {
-    for (std::size_t i = 0; i < Tongue_View::kGerms; ++i) {
+    for (std::size_t i = 0; i < kGerms; ++i) {
         QELImage* germ = m_scene.space.image(
             m_scene.rig.tongueLayer, Tongue_View::numbered(kGermLooks[i].frameFormat, 1), 0, 0);
         germ->applyPosition(kGermWaiting);
@@ -94,7 +94,7 @@ void TongueForks::buildGerms() {
 }
 
 void TongueForks::animateGerms() {
-    for (std::size_t i = 0; i < Tongue_View::kGerms; ++i) {
+    for (std::size_t i = 0; i < kGerms; ++i) {
         const GermLook& look = kGermLooks[i];
         std::vector<std::string> frames;
         for (int n = 1; n <= look.frames; ++n)
@@ -113,7 +113,7 @@ void TongueForks::animateGerms() {
 }
 
 bool TongueForks::touchBegan() {
-    for (std::size_t i = 0; i < Tongue_View::kGerms; ++i) {
+    for (std::size_t i = 0; i < kGerms; ++i) {
         if (germState[i] != 0 || !Tongue_View::contains(germs[i], m_scene.touchPoint))
             continue;
         m_scene.function_EyeCloseR();
@@ -126,7 +126,7 @@ bool TongueForks::touchBegan() {
         return true;
     }
 
-    for (std::size_t j = 0; j < Tongue_View::kForks; ++j) {
+    for (std::size_t j = 0; j < kForks; ++j) {
         // A thrown fork is gone for good, even while it is still falling across the screen.
         if (pullPhase != 0 || forkState[j] == 3 ||
             !Tongue_View::contains(forks[j], m_scene.touchPoint))

@@ -20,6 +20,7 @@ class Tongue_View;
 // run these steps.
 class TongueForks {
 public:
+    // Forks 0-2 stand in the tongue; fork 3 and its skin are made but stay parked.
     static constexpr std::size_t kForks = 4;
     static constexpr std::size_t kGerms = 3;
 

@@ -36,9 +36,6 @@ public:
     // Order of loops.sounds (and the order function_PlayEffects starts them in).
     enum Loop : std::size_t { kShowerLoop, kDryerLoop, kSprayLoop };
 
-    // Forks 0-2 stand in the tongue; fork 3 and its skin are made but stay parked.
-    static constexpr std::size_t kForks = TongueForks::kForks;
-    static constexpr std::size_t kGerms = TongueForks::kGerms;
     // Injuries 1 and 3 show; injury 2 (index 1) stays parked.
     static constexpr std::size_t kInjuries = 3;
 
@@ -100,7 +97,7 @@ public:
     static constexpr std::array<kiln::Vec2, 3> kForkSkinPoints{
         {{197, 324}, {265, 265}, {307, 387}}};
     static constexpr std::array<kiln::Vec2, 3> kForkPoints{{{198, 314}, {266, 255}, {308, 377}}};
-    static constexpr std::array<kiln::Vec2, kGerms> kGermPoints{
+    static constexpr std::array<kiln::Vec2, TongueForks::kGerms> kGermPoints{
         {{216, 308}, {275, 394}, {375, 412}}};
     // Where each tool is put when picked, and where it flies back to.
     static constexpr kiln::Vec2 kIceHome{210, 91};

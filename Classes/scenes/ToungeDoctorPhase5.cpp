@@ -136,10 +136,6 @@ void ToungeDoctorPhase5::Injury_Button_Create() {
     bag.build();
     defineTools();
     tray.buildButtons(this, space, kBagPoint, 8);
-    for (std::size_t k = 0; k < kTools; ++k) {
-        toolButtons[k] = tray.tools[k].button;
-        toolMenus[k] = tray.tools[k].menu;
-    }
     bag.startPulses();
 
     laserLight = space.image(this, "Move_Laser_Light1.png", 0, 0, 15);
@@ -220,13 +216,13 @@ void ToungeDoctorPhase5::Bag1_CloseMove_Animation() {
 // ---- Tool buttons --------------------------------------------------------------------------
 
 void ToungeDoctorPhase5::chooseTool(Tool tool) {
-    nextButton->runAction(kiln::easeBackIn(kiln::scaleTo(0.5f, 0.0f)));
-    toolButtons[tool]->stopAllActions();
+    navigation.nextButton->runAction(kiln::easeBackIn(kiln::scaleTo(0.5f, 0.0f)));
+    tray.tools[tool].button->stopAllActions();
     // The tool's *_Close_Animation.
     tray.blankButton(tool);
     // A tool chosen again before its last return finished must not get its button back (and
     // its loop stopped) by that return half-way through the new drag.
-    if (kiln::Menu* menu = toolMenus[tool])
+    if (kiln::Menu* menu = tray.tools[tool].menu)
         menu->stopActionByTag(kReturnActionTag);
     kiln::Node* sprite = tray.tools[tool].sprite;
     sprite->stopAllActions();
@@ -494,7 +490,7 @@ void ToungeDoctorPhase5::returnTool(Tool tool) {
         chosen.release();
     chosen.sprite->stopAllActions();
     tray.flyHome(chosen, 0.5f);
-    if (kiln::Menu* menu = toolMenus[tool]) {
+    if (kiln::Menu* menu = tray.tools[tool].menu) {
         kiln::Action* reopenLater = kiln::sequence(
             kiln::delayTime(0.5f), kiln::callFunc([this, tool] { tray.tools[tool].onReturn(); }));
         reopenLater->setTag(kReturnActionTag);
@@ -507,7 +503,7 @@ void ToungeDoctorPhase5::returnTool(Tool tool) {
 void ToungeDoctorPhase5::Reset_Flag() {
     hintBanner->stopAllActions();
     hintBanner->runAction(kiln::easeBackIn(kiln::scaleTo(2.0f, space.s, 0.0f)));
-    nextButton->runAction(kiln::easeBackOut(kiln::scaleTo(0.5f, space.s)));
+    navigation.nextButton->runAction(kiln::easeBackOut(kiln::scaleTo(0.5f, space.s)));
     for (std::size_t k = 0; k < kTools; ++k) {
         if (tray.tools[k].held.value() != 0)
             returnTool(static_cast<Tool>(k));

@@ -54,7 +54,7 @@ public:
     static constexpr std::size_t kBugs = 4;
     static constexpr std::size_t kDustSpots = 3;
     static constexpr std::size_t kWounds = 2;
-    // The tools, in bag order (also the order of toolButtons and toolMenus).
+    // The tools, in bag order (also the order of tray.tools).
     enum Tool : std::size_t { kLaser, kBugDrill, kCottonStick, kTube, kTools };
 
     // Where a tool button stands when the bag is open, and where its tool is placed when
@@ -69,8 +69,6 @@ public:
     static constexpr kiln::Vec2 kParking{10000, 10000};
     // Opacity a qualifying move takes off a target.
     static constexpr int kWearStep = 3;
-    // Spotlight step per frame along each axis while the joystick is pushed (points).
-    static constexpr float kSpotStep = SpotlightJoystick::kSpotStep;
 
     // The bag: opens it (the tool buttons slide out) or closes it (they slide back in).
     void BTN_Bag1Action(kiln::Ref* sender);
@@ -159,13 +157,9 @@ public:
 
     // Nodes (null until built).
     QELImage* background = nullptr;
-    QELButtonImage*& nextButton = navigation.nextButton;
-    QELButton*& nextMenu = navigation.nextMenu;
     QELImage* hintBanner = nullptr;
     // The bag of tools, and the tools' buttons and menus in bag order.
     Phase5Bag bag{*this};
-    std::array<QELButtonImage*, kTools> toolButtons{};
-    std::array<kiln::Menu*, kTools> toolMenus{};
     QELImage* laserLight = nullptr;
     QELImage* laser = nullptr;
     QELImage* bugDrill = nullptr;
