@@ -120,7 +120,7 @@ public:
     // Screen point where a tool's nodes are parked when it is back in the tray.
     static constexpr kiln::Vec2 kToolParking{100000.0f, 100000.0f};
 
-    // Leaving the scene ends the tool loops and its own loops (playOwnLoop), as it ends its
+    // Leaving the scene ends the tool loops and its own loops (loops.playOwn), as it ends its
     // timers and actions.
     void onExit() override;
 
