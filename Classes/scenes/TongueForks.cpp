@@ -121,8 +121,8 @@ bool TongueForks::touchBegan() {
         blastSprite->applyPosition(kBlastParked);
         germState[i] = 2;
         blast(i);
-        kiln::AudioEngine::getInstance()->stopAllEffects();
-        kiln::AudioEngine::getInstance()->playEffect("GermsMoveKill.mp3");
+        SceneKit::audio()->stopAllEffects();
+        SceneKit::audio()->playEffect("GermsMoveKill.mp3");
         return true;
     }
 
@@ -144,7 +144,7 @@ bool TongueForks::touchBegan() {
 }
 
 void TongueForks::blast(std::size_t i) {
-    kiln::AudioEngine::getInstance()->stopAllEffects();
+    SceneKit::audio()->stopAllEffects();
     blastSprite->setColor(kGermLooks[i].blastTint);
     germBlasted[i] = 1;
     germState[i] = 3;
@@ -199,7 +199,7 @@ void TongueForks::pull() {
         shutEyesForPull();
         if (ouchState == 1) {
             ouchState = 2;
-            kiln::AudioEngine::getInstance()->playEffect("ouch_boy.m4a");
+            SceneKit::audio()->playEffect("ouch_boy.m4a");
         }
         const int d = static_cast<int>((m_scene.touchPoint - forkGrabPoint[k]).length());
         stretchFork(k, d);
@@ -208,8 +208,8 @@ void TongueForks::pull() {
             skin->applyAction(kiln::scaleTo(0.2f, 0.0f));
             forkState[k] = 2;
             pullPhase = 2;
-            kiln::AudioEngine::getInstance()->stopAllEffects();
-            kiln::AudioEngine::getInstance()->playEffect("Fork_Removing.m4a");
+            SceneKit::audio()->stopAllEffects();
+            SceneKit::audio()->playEffect("Fork_Removing.m4a");
         }
     }
     if (forkState[k] == 2 && pullPhase == 2) {
