@@ -28,6 +28,7 @@ LOCAL_SRC_FILES := \
     ../Classes/patient/PatientNavigation.cpp \
     ../Classes/patient/PatientRig.cpp \
     ../Classes/patient/PatientScene.cpp \
+    ../Classes/patient/SceneKit.cpp \
     ../Classes/patient/ToolHands.cpp \
     ../Classes/patient/ToolLoops.cpp \
     ../Classes/patient/ToolTray.cpp \
