@@ -197,9 +197,11 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(
                 ("BM_Scene/" + r.scene + "/" + r.state + "/" + r.size).c_str(),
                 [r](benchmark::State& state) {
-                    // The figures were measured in the child; the loop only reports them.
+                    // The figures were measured in the child; the loop only reports them,
+                    // its one iteration timed as the median frame (the Time column; the CPU
+                    // column is this reporting loop's own and means nothing).
                     for (auto _ : state)
-                        benchmark::DoNotOptimize(r.medianMs);
+                        state.SetIterationTime(r.medianMs / 1000.0);
                     state.counters["frames"] = static_cast<double>(r.frames);
                     state.counters["median_ms"] = r.medianMs;
                     state.counters["p95_ms"] = r.p95Ms;
@@ -210,7 +212,10 @@ int main(int argc, char** argv) {
                     // The largest frame of the scene and state.
                     state.counters["draw_calls_most"] = r.mostDrawCalls;
                     state.counters["shaded_screens_most"] = r.mostShaded;
-                });
+                })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RunSpecifiedBenchmarks();

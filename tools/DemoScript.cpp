@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string_view>
 
 namespace tuvrina::player {
@@ -394,6 +396,27 @@ std::string demoScript(int patient, std::vector<DemoStageStart>* starts) {
     script += kDemoLastScene;
     script += "\n";
     return script;
+}
+
+int clearDemoShots(const std::string& folder) {
+    std::set<std::string> names = {kDemoContactSheet};
+    for (int patient = 0; patient <= kPatientCount; ++patient) {
+        Script script;
+        ScriptError error;
+        if (!parseScript(demoScript(patient), script, error))
+            continue;
+        for (const ScriptCommand& c : script.commands) {
+            if (c.kind == ScriptCommand::Kind::Shot)
+                names.insert(c.text);
+        }
+    }
+    int removed = 0;
+    for (const std::string& name : names) {
+        std::error_code ignored;
+        if (std::filesystem::remove(std::filesystem::path(folder) / name, ignored))
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace tuvrina::player

@@ -36,4 +36,12 @@ struct DemoStageStart {
 // "expect-scene <kDemoLastScene>"; `starts`, when given, receives where each stage begins.
 std::string demoScript(int patient = 0, std::vector<DemoStageStart>* starts = nullptr);
 
+// The contact sheet a demo run writes beside its shots.
+inline constexpr const char* kDemoContactSheet = "contact-sheet.png";
+
+// Removes from `folder` what an earlier demo run left there: the shots of the demo with any
+// patient and its contact sheet, so that the folder holds only the new run's. Other files
+// stay. Returns how many files were removed.
+int clearDemoShots(const std::string& folder);
+
 }  // namespace tuvrina::player

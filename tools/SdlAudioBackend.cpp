@@ -1,7 +1,10 @@
 #include "SdlAudioBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "SoundDecoder.h"
@@ -13,6 +16,28 @@ namespace {
 
 void SDLCALL audioCallback(void* self, Uint8* stream, int bytes) {
     static_cast<SdlAudioBackend*>(self)->fill(stream, bytes);
+}
+
+// ALSA writes its own lines to standard error when there is no sound card, before SDL reports
+// the failure the player states once: where the library is present, its lines go to the
+// log at debug level instead (shown with --verbose).
+__attribute__((format(printf, 5, 6))) void alsaLine(const char*, int, const char*, int,
+                                                    const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    kiln::logDebug("Sound: ALSA: %s", text);
+}
+
+void routeAlsaLines() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(alsaLine);
 }
 
 }  // namespace
@@ -30,6 +55,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
     want.userdata = backend.get();
     // No changes allowed: SDL converts to whatever the device wants, so the mix is always
     // 44,100 Hz stereo float.
+    routeAlsaLines();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
         backend->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     const char* driver = SDL_GetCurrentAudioDriver();

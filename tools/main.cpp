@@ -48,7 +48,11 @@ void usage(FILE* out) {
         "  --monkey SEED       play random events from SEED headless, checking as it goes\n"
         "  --events N          how many events the monkey plays (default 1000)\n"
         "  --monkey-draw       the monkey draws every frame (through headless GL; slower)\n"
-        "  --probe-display     exit 0 when a window can be opened here, 1 otherwise\n",
+        "  --probe-display     exit 0 when a window can be opened here, 1 otherwise\n"
+        "./play only (the browser version):\n"
+        "  --web               build the browser version and serve it on http://127.0.0.1:8080/\n"
+        "  --port N            serve it on port N instead\n"
+        "  --build-only        only build the site, into build/web/site\n",
         out);
 }
 
@@ -202,6 +206,8 @@ int main(int argc, char** argv) {
             headless.contactSheet = true;
             if (headless.shotsFolder.empty())
                 headless.shotsFolder = "demo-shots";
+            // The folder shows this run's shots only, not an earlier run's.
+            clearDemoShots(headless.shotsFolder);
         } else {
             std::ifstream in(scriptFile, std::ios::binary);
             if (!in) {

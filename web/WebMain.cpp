@@ -6,7 +6,8 @@
 //
 // Arguments (set by the page from its address): --trace (the JSON trace to the console and
 // the page's `tuvrinaTrace` array), --script FILE (a player script, run first at the fixed
-// step, then the game goes on live), --demo (the built-in demo script).
+// step, then the game goes on live), --demo (the built-in demo script), --verbose (the game's
+// debug and info lines too, as the desktop player's option).
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -25,6 +26,7 @@
 #include "GameHost.h"
 #include "GoogleAnalytics.h"
 #include "NativeInit.h"
+#include "PlayerLog.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "WebAudioBackend.h"
@@ -342,15 +344,20 @@ int run(int argc, char** argv) {
     bool traced = false;
     std::string scriptFile;
     bool demo = false;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--trace")
             traced = true;
         else if (arg == "--demo")
             demo = true;
+        else if (arg == "--verbose")
+            verbose = true;
         else if (arg == "--script" && i + 1 < argc)
             scriptFile = argv[++i];
     }
+    // Each line goes out as "<level> <tag>: <text>"; the page picks the console's method by it.
+    player::showLog(verbose);
     player::Script script;
     const bool scripted = demo || !scriptFile.empty();
     std::string scriptName = demo ? "demo" : scriptFile;

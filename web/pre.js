@@ -6,6 +6,8 @@ Module['preRun'].push(function() {
   var params = new URLSearchParams(location.search);
   var args = Module['arguments'];
   if (params.has('trace')) args.push('--trace');
+  // ?log=debug: the game's debug and info lines too (the player's --verbose).
+  if (params.get('log') === 'debug') args.push('--verbose');
 
   // /data is kept in IndexedDB: loaded before the game starts, written back after each file
   // the game renames into place (every file it writes goes through a temporary and a rename).

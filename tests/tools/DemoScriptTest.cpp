@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "DemoScript.h"
+#include "PlayerProcess.h"
 #include "Script.h"
 
 namespace tuvrina::player {
@@ -47,6 +49,43 @@ TEST(DemoScriptTest, TheDemoEndsExpectingItsLastScene) {
             EXPECT_TRUE(shots.insert(c.text).second) << c.text;
         }
     }
+}
+
+// A demo run clears what an earlier run left in its shots folder (the shots of a demo with
+// any patient, and the contact sheet), and nothing else.
+TEST(DemoScriptTest, ClearingTheShotsFolderRemovesOnlyTheDemosFiles) {
+    const auto shotsOf = [](int patient) {
+        Script script;
+        ScriptError error;
+        std::set<std::string> names;
+        if (parseScript(demoScript(patient), script, error)) {
+            for (const ScriptCommand& c : script.commands) {
+                if (c.kind == ScriptCommand::Kind::Shot)
+                    names.insert(c.text);
+            }
+        }
+        return names;
+    };
+    // A shot only the demo of patient 3 alone takes.
+    const std::set<std::string> all = shotsOf(0);
+    std::string onlyOfThree;
+    for (const std::string& name : shotsOf(3)) {
+        if (!all.count(name))
+            onlyOfThree = name;
+    }
+    ASSERT_FALSE(onlyOfThree.empty());
+    test::TempFolder shots;
+    for (const std::string& name :
+         {std::string("07a-patient-two.png"), onlyOfThree, std::string("contact-sheet.png"),
+          std::string("mine.png"), std::string("01-splash.png.txt")})
+        shots.write(name, "x");
+
+    EXPECT_EQ(clearDemoShots(shots.path()), 3);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(shots.path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"mine.png", "01-splash.png.txt"}));
+    EXPECT_EQ(clearDemoShots(shots.path() + "/missing"), 0);
 }
 
 // For the progress lines: each stage's start is the line its own text begins on, for the demo

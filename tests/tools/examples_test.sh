@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The README's examples run as written: every `./play ...` command the README shows works
-# with the player built here (from the repository's root, output folders moved to a
-# temporary one), every script under tools/examples/ plays to its end (exit status 0: its
-# expect-scene lines held, its shots were written), and every `./test -R NAME` it shows
-# selects tests. Runs draw at half the design size in each direction (a quarter of the
-# pixels to fill; the same play), and a script the README runs is not run again.
+# The README's examples run as written: every `./play ...` command the README and the notes
+# in docs/ show works with the player built here (from the repository's root, output folders
+# moved to a temporary one), every script under tools/examples/ plays to its end (exit status
+# 0: its expect-scene lines held, its shots were written), every `./test -R NAME` they show
+# selects tests, and every relative link of the README, CONTRIBUTING.md and docs/ leads to a
+# file. Runs draw at half the design size in each direction (a quarter of the pixels to fill;
+# the same play), and a script the README runs is not run again.
 # Usage: examples_test.sh PLAYER ASSET_PACK SOURCE_DIR BUILD_DIR. Exit 77 (skipped) without
 # the pack.
 set -u
@@ -25,9 +26,9 @@ cd "$source" || exit 1
 pack=$(realpath --relative-to=. "$pack")
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
-# The README's command lines: indented, starting with ./play or ./test.
+# The command lines of the README and docs/: indented, starting with ./play or ./test.
 covered=" "
-mapfile -t commands < <(grep -E '^    \./(play|test)( |$)' README.md | sed -E 's/ +#.*$//; s/^ +//')
+mapfile -t commands < <(grep -hE '^    \./(play|test)( |$)' README.md docs/*.md | sed -E 's/ +#.*$//; s/^ +//')
 ((${#commands[@]} > 0)) || fail "the README shows no ./play or ./test commands"
 for line in "${commands[@]}"; do
     # Words as the shell splits them (quotes included); the README is ours.
@@ -72,6 +73,15 @@ for line in "${commands[@]}"; do
             fi
             ;;
     esac
+done
+
+# Every relative link of the README, the contributor guide and docs/ leads to a file.
+for page in README.md CONTRIBUTING.md docs/*.md; do
+    while read -r target; do
+        target=${target%%#*}
+        [[ -z $target || $target == *://* ]] && continue
+        [[ -e $(dirname "$page")/$target ]] || fail "$page links to $target, which is not there"
+    done < <(grep -oE '\]\([^)]+\)' "$page" | sed -E 's/^\]\(//; s/\)$//')
 done
 
 examples=(tools/examples/*.txt)

@@ -115,6 +115,15 @@ status=$?
 pid=""
 ((status == 0)) || fail "the player exited with status $status"
 grep -q 'Player: window closed' "$work/err.txt" || fail "no clean close in the log"
+# A second short run with the system's own sound driver (the run above asks for the dummy
+# one): where SDL cannot open a device, one line says so and ALSA's own lines stay out of the
+# log; where it can, neither shows.
+env -u SDL_AUDIODRIVER "$player" --quit-after 1 --assets "$pack" --data "$work/data2" \
+    >/dev/null 2>"$work/err2.txt" || fail "the player with the system's sound driver failed"
+if grep -q '^ALSA lib' "$work/err2.txt"; then
+    fail "ALSA's own lines reach standard error ($(grep -c '^ALSA lib' "$work/err2.txt") of them)"
+fi
+(($(grep -c 'no sound device' "$work/err2.txt") <= 1)) || fail "'no sound device' more than once"
 
 # The recording: 44,100 Hz 16-bit stereo PCM, and not silent.
 header=$(od -An -tx1 -N44 "$work/window.wav" 2>/dev/null | tr -d ' \n')

@@ -5,43 +5,15 @@
 // second visit with the server stopped (offline, from the service worker's cache).
 //   node browser_test.mjs SITE_DIR SERVE_SCRIPT NODE_MODULES_DIR
 // Prints one JSON line of measurements (first frame, frames per second per scene) at the end.
-import {spawn} from 'node:child_process';
-import {join} from 'node:path';
-import {pathToFileURL} from 'node:url';
+import {check, fail, failureCount, launchChromium, serve} from './harness.mjs';
 
 const [site, serveScript, nodeDir] = process.argv.slice(2);
-const {chromium} = await import(
-    pathToFileURL(join(nodeDir, 'node_modules/playwright-core/index.mjs')).href);
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-}
-
-function serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [serveScript, site, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-    server.stdout.on('data', (data) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(data));
-      if (m) resolve({server, url: m[0]});
-    });
-    server.on('exit', (code) => reject(new Error(`server exited ${code}`)));
-  });
-}
-
-const {server, url} = await serve();
-// The server goes with this process, however it ends.
-process.on('exit', () => server.kill());
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox',
-         '--autoplay-policy=no-user-gesture-required'],
-});
+const {server, url} = await serve(serveScript, site);
+const browser = await launchChromium(nodeDir, ['--autoplay-policy=no-user-gesture-required']);
 const context = await browser.newContext({viewport: {width: 450, height: 700}, deviceScaleFactor: 2,
                                           hasTouch: true, isMobile: false});
 const page = await context.newPage();
-page.on('pageerror', (e) => { console.log('page error: ' + e); failures++; });
+page.on('pageerror', (e) => fail('page error: ' + e));
 page.on('console', (m) => {
   const text = m.text();
   if (m.type() === 'error' || (!text.startsWith('{') && /error|abort/i.test(text)))
@@ -400,11 +372,10 @@ try {
   check(await offline.evaluate(() => (window.tuvrinaTrace || []).some(
       (e) => e.ev === 'scene' && e.name === 'SplashActivity')), 'the game plays offline');
 } catch (error) {
-  console.log('FAIL ' + (error.stack || error));
-  failures++;
+  fail(error.stack || error);
 } finally {
   console.log(JSON.stringify(measures));
   await browser.close();
   server.kill();
 }
-process.exit(failures ? 1 : 0);
+process.exit(failureCount() ? 1 : 0);

@@ -3,25 +3,15 @@
 // played up to the scene (?script=), then left running live for a few seconds.
 //   node measure.mjs SITE_DIR SERVE_SCRIPT NODE_MODULES_DIR DEMO_SCRIPT_FILE [DPR [SCENE...]]
 // (the demo's script: tuvrina-player --print-demo; SCENE names limit the scenes measured).
-import {spawn} from 'node:child_process';
 import {readFileSync} from 'node:fs';
-import {join} from 'node:path';
-import {pathToFileURL} from 'node:url';
+
+import {launchChromium, serve} from './harness.mjs';
 
 const [site, serveScript, nodeDir, demoFile, dpr, ...only] = process.argv.slice(2);
-const {chromium} = await import(
-    pathToFileURL(join(nodeDir, 'node_modules/playwright-core/index.mjs')).href);
 const demo = readFileSync(demoFile, 'utf8').split('\n');
 
-const server = spawn(process.execPath, [serveScript, site, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-process.on('exit', () => server.kill());
-const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(d));
-  if (m) resolve(m[0]);
-}));
-const browser = await chromium.launch({executablePath: '/usr/bin/chromium',
-  args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox',
-         '--autoplay-policy=no-user-gesture-required']});
+const {server, url} = await serve(serveScript, site);
+const browser = await launchChromium(nodeDir, ['--autoplay-policy=no-user-gesture-required']);
 const context = await browser.newContext({viewport: {width: 450, height: 600},
                                           deviceScaleFactor: Number(dpr || 1),
                                           serviceWorkers: 'block'});
