@@ -14,6 +14,17 @@
 
 #include "base/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+// The page's storage code (web/pre.js) calls this when the browser's storage cannot take the
+// app's files (a full quota, storage that cannot be opened), so that the failure reaches the
+// game's log as a failed write does elsewhere.
+extern "C" EMSCRIPTEN_KEEPALIVE void kiln_storage_failed(const char* reason) {
+    kiln::logError("Storage: %s", reason ? reason : "unknown failure");
+}
+#endif
+
 namespace kiln {
 
 namespace {
