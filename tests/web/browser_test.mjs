@@ -144,8 +144,9 @@ async function storageCases(url) {
   const script = (lines) => '?trace&script=' + encodeURIComponent('data:text/plain,' + lines.join('\n') + '\n');
 
   const layouts = [
-    {name: 'a store at a newer version', version: 99, store: 'FILE_DATA'},
-    {name: 'a store of another layout', version: 5, store: 'OTHER'},
+    {name: 'a store at a newer version', version: 99, store: 'FILE_DATA', index: true},
+    {name: 'a store without its index', version: 21, store: 'FILE_DATA', index: false},
+    {name: 'a store of another layout at a newer version', version: 30, store: 'OTHER', index: true},
   ];
   for (const layout of layouts) {
     const context = await browser.newContext();
@@ -154,7 +155,7 @@ async function storageCases(url) {
       const request = indexedDB.open('/data', layout.version);
       request.onupgradeneeded = () => {
         const store = request.result.createObjectStore(layout.store);
-        store.createIndex('timestamp', 'timestamp', {unique: false});
+        if (layout.index) store.createIndex('timestamp', 'timestamp', {unique: false});
         store.put({timestamp: new Date(entry.timestamp), mode: entry.mode,
                    contents: new TextEncoder().encode(entry.text)}, '/data/UserDefault.xml');
       };
