@@ -339,6 +339,15 @@ constexpr std::uint64_t kProgressEvents = 100000;
 
 }  // namespace
 
+GameHost::Options monkeyHostOptions(const MonkeyOptions& options, const std::string& dataFolder) {
+    GameHost::Options hostOptions;
+    hostOptions.width = options.width;
+    hostOptions.height = options.height;
+    hostOptions.resourceRoot = options.assetsFolder;
+    hostOptions.writableFolder = dataFolder;
+    return hostOptions;
+}
+
 int runMonkey(const MonkeyOptions& options) {
     const bool removeData = options.dataFolder.empty();
     const std::string dataFolder =
@@ -368,13 +377,8 @@ int runMonkey(const MonkeyOptions& options) {
     const auto startTime = std::chrono::steady_clock::now();
     std::uint64_t done = 0;
     {
-        GameHost::Options hostOptions;
-        hostOptions.width = options.width;
-        hostOptions.height = options.height;
-        hostOptions.resourceRoot = options.assetsFolder;
-        hostOptions.writableFolder = dataFolder;
         Trace trace;
-        GameHost host(std::move(hostOptions), trace);
+        GameHost host(monkeyHostOptions(options, dataFolder), trace);
         // Drawing is skipped unless asked for: what is checked does not depend on pixels, and
         // a frame drawn by a software rasteriser costs more than the game's own work.
         auto device = options.draw

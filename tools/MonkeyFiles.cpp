@@ -107,13 +107,8 @@ std::string inChild(const std::string& what, const std::function<int()>& body,
 // failed, 3 when the game did not launch), then `after`.
 int playIn(const MonkeyOptions& options, const std::string& data, const std::string& script,
            const std::function<void()>& after = {}) {
-    GameHost::Options hostOptions;
-    hostOptions.width = options.width;
-    hostOptions.height = options.height;
-    hostOptions.resourceRoot = options.assetsFolder;
-    hostOptions.writableFolder = data;
     Trace trace;
-    GameHost host(std::move(hostOptions), trace);
+    GameHost host(monkeyHostOptions(options, data), trace);
     if (!host.start(kiln::RenderDevice::createWithoutGL()))
         return 3;
     Script parsed;

@@ -79,6 +79,9 @@ TEST_F(FileUtilsTest, NamesThatLeadOutsideTheAssetFolderAreRefused) {
 // A FIFO would block open() and read() for ever: anything but a regular file is refused
 // before it is opened, with one line, and reads as missing.
 TEST_F(FileUtilsTest, AFifoIsRefusedWithoutBlocking) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system has no FIFOs";
+#endif
     ASSERT_EQ(::mkfifo(asset("pipe.png").c_str(), 0644), 0);
     LogCapture log;
     bool ok = true;

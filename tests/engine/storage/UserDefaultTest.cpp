@@ -174,6 +174,9 @@ TEST_F(UserDefaultTest, AFolderInPlaceOfTheFileReadsAsEmptyWithOneLogLine) {
 // A FIFO (or a link to one) would block the start for ever in open(); it is refused before it
 // is opened, and the first flush puts a real file in its place.
 TEST_F(UserDefaultTest, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system has no FIFOs";
+#endif
     for (const bool throughALink : {false, true}) {
         SCOPED_TRACE(throughALink ? "a link to a FIFO" : "a FIFO");
         UserDefault::destroyInstance();
