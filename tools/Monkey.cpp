@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "GameApplication.h"
 #include "GameHost.h"
 #include "Globals.h"
 #include "HeadlessRun.h"
+#include "MonkeyFiles.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "base/Log.h"
@@ -23,8 +25,6 @@
 namespace tuvrina::player {
 
 namespace {
-
-constexpr const char* kGameFiles[] = {"UserDefault.xml", "Image_Save.png", "Save_Temp.png"};
 
 bool finite(float v) {
     return std::isfinite(v);
@@ -125,7 +125,7 @@ std::string GameChecks::afterCommand(GameHost& host, const std::string& command,
     }
     for (const std::string& name : m_files.changes()) {
         bool ours = false;
-        for (const char* file : kGameFiles)
+        for (const char* file : GameApplication::kWrittenFiles)
             ours = ours || name == file;
         if (!ours)
             return "a file the game does not write appeared: " + name;
@@ -288,7 +288,22 @@ std::vector<std::string> MonkeyEvents::next(const kiln::Scene* scene) {
                                                "\xD9\xA3\xD9\xA4",
                                                "--",
                                                "+",
-                                               "007"};
+                                               "007",
+                                               "2147483647",
+                                               "-2147483648",
+                                               "2147483648",
+                                               "340282346638528859811704183484516925440",
+                                               "-340282346638528859811704183484516925440",
+                                               "340282366920938463463374607431768211456",
+                                               "3.4028235e38",
+                                               "1e39",
+                                               "-1e39",
+                                               "1e-45",
+                                               "nan",
+                                               "inf",
+                                               "-0",
+                                               "49",
+                                               "101"};
         static constexpr const char* kOthers[] = {"isAdColonyAdAvailable", "AdColonyVideoShown",
                                                   "saveShareCallback"};
         if (below(2))
@@ -324,6 +339,15 @@ constexpr std::uint64_t kProgressEvents = 100000;
 
 }  // namespace
 
+GameHost::Options monkeyHostOptions(const MonkeyOptions& options, const std::string& dataFolder) {
+    GameHost::Options hostOptions;
+    hostOptions.width = options.width;
+    hostOptions.height = options.height;
+    hostOptions.resourceRoot = options.assetsFolder;
+    hostOptions.writableFolder = dataFolder;
+    return hostOptions;
+}
+
 int runMonkey(const MonkeyOptions& options) {
     const bool removeData = options.dataFolder.empty();
     const std::string dataFolder =
@@ -335,17 +359,26 @@ int runMonkey(const MonkeyOptions& options) {
     // The game's own lines would bury the report; errors are caught by the checks.
     kiln::setLogEcho(false);
 
+    // A whole run begins with the hostile files folders, each in a process of its own, before
+    // this process starts its game.
+    if (options.startScene.empty()) {
+        const auto filesStart = std::chrono::steady_clock::now();
+        if (const std::string fault = runFileCases(options); !fault.empty()) {
+            std::fprintf(stderr, "monkey: seed %llu: a file case failed: %s\n",
+                         static_cast<unsigned long long>(options.seed), fault.c_str());
+            return 1;
+        }
+        std::fprintf(
+            stderr, "monkey: the file cases held (%.1f s)\n",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - filesStart).count());
+    }
+
     int status = 0;
     const auto startTime = std::chrono::steady_clock::now();
     std::uint64_t done = 0;
     {
-        GameHost::Options hostOptions;
-        hostOptions.width = options.width;
-        hostOptions.height = options.height;
-        hostOptions.resourceRoot = options.assetsFolder;
-        hostOptions.writableFolder = dataFolder;
         Trace trace;
-        GameHost host(std::move(hostOptions), trace);
+        GameHost host(monkeyHostOptions(options, dataFolder), trace);
         // Drawing is skipped unless asked for: what is checked does not depend on pixels, and
         // a frame drawn by a software rasteriser costs more than the game's own work.
         auto device = options.draw

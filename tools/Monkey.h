@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "FolderWatcher.h"
+#include "GameHost.h"
 
 namespace kiln {
 class Scene;
 }
 
 namespace tuvrina::player {
-
-class GameHost;
 
 // What must hold while the game is played, whatever it is sent. Checked after every command
 // of a monkey run, and of a script run with --check:
@@ -97,6 +96,9 @@ struct MonkeyOptions {
     int height = 1024;
     bool draw = false;  // draw every frame through headless GL (slower)
 };
+
+// The host of a monkey's game in `dataFolder`: its frame size and asset pack.
+GameHost::Options monkeyHostOptions(const MonkeyOptions& options, const std::string& dataFolder);
 
 // Plays `events` random commands from the seed, in episodes that each begin a scene afresh
 // (in turn through every scene, or always `startScene`), checking the GameChecks after every

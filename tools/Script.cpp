@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Log.h"
+
 namespace tuvrina::player {
 
 namespace {
 
 using Kind = ScriptCommand::Kind;
+using kiln::excerpt;
 
 // Commands with a fixed count of numeric arguments; the touch phases may have a finger id
 // before them.
@@ -98,7 +101,7 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
         for (std::size_t i = 1; i < words.size(); ++i) {
             double value = 0;
             if (!readNumber(words[i], value))
-                return "'" + name + "': '" + words[i] + "' is not a number";
+                return "'" + name + "': '" + excerpt(words[i]) + "' is not a number";
             command.numbers.push_back(value);
         }
         switch (c.kind) {
@@ -115,12 +118,27 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
             case Kind::Drag:
                 if (command.numbers.back() < 0)
                     return "'" + name + "': the time cannot be negative";
+                // Above the limit the frame count would take hours to play, or overflow.
+                if (command.numbers.back() > kMaxScriptSeconds)
+                    return "'" + name + "': the time " + excerpt(words.back()) +
+                           " is longer than the limit of " +
+                           std::to_string(static_cast<int>(kMaxScriptSeconds)) + " seconds";
                 break;
             default:
                 break;
         }
+        // Every other number of a touch command is a coordinate (the finger id is checked
+        // below).
+        if (c.kind != Kind::Size && c.kind != Kind::Seed && c.kind != Kind::Wait) {
+            const std::size_t last = command.numbers.size() - (c.kind == Kind::Drag ? 1 : 0);
+            for (std::size_t i = withFinger ? 1 : 0; i < last; ++i)
+                if (std::fabs(command.numbers[i]) > kMaxScriptCoordinate)
+                    return "'" + name + "': the coordinate " + excerpt(words[i + 1]) +
+                           " is beyond " + std::to_string(static_cast<int>(kMaxScriptCoordinate)) +
+                           " points";
+        }
         if (withFinger && (!isWholeNumber(command.numbers[0]) || command.numbers[0] >= kMaxFingers))
-            return "'" + name + "': the finger id '" + words[1] +
+            return "'" + name + "': the finger id '" + excerpt(words[1]) +
                    "' is not a whole number from 0 to " + std::to_string(kMaxFingers - 1);
         return {};
     }
@@ -154,15 +172,15 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
         for (const char* scene : kStartScenes)
             known = known || words[1] == scene;
         if (!known)
-            return "'start-scene': unknown scene '" + words[1] + "'";
+            return "'start-scene': unknown scene '" + excerpt(words[1]) + "'";
         command.kind = Kind::StartScene;
         command.text = words[1];
         if (given == 2) {
             double patient = 0;
             if (!readNumber(words[2], patient) || !isWholeNumber(patient) || patient < 1 ||
                 patient > kPatientCount)
-                return "'start-scene': the patient '" + words[2] + "' is not one of 1 to " +
-                       std::to_string(kPatientCount);
+                return "'start-scene': the patient '" + excerpt(words[2]) +
+                       "' is not one of 1 to " + std::to_string(kPatientCount);
             command.numbers.push_back(patient);
         }
         return {};
@@ -183,9 +201,9 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
                 command.argument = words[2];
             return {};
         }
-        return "'java': unknown native '" + words[1] + "'";
+        return "'java': unknown native '" + excerpt(words[1]) + "'";
     }
-    return "unknown command '" + name + "'";
+    return "unknown command '" + excerpt(name) + "'";
 }
 
 }  // namespace

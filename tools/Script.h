@@ -54,6 +54,13 @@ inline constexpr JavaNative kJavaNatives[] = {
     {"saveShareCallback", false},
 };
 
+// The longest `wait` or `drag` a script may ask for, in seconds (36,000 frames: ten minutes
+// of the game, a few minutes of a headless run).
+inline constexpr double kMaxScriptSeconds = 600.0;
+// Coordinates of touches lie within this many design points of the origin, either way: far
+// off the screen is allowed, beyond the float range is not.
+inline constexpr double kMaxScriptCoordinate = 1.0e6;
+
 // Touch ids a script may use: a finger id of `down`, `move` and `up` is below this.
 inline constexpr int kMaxFingers = 10;
 // The patients a `start-scene` may choose.
@@ -93,9 +100,10 @@ struct ScriptError {
 // Reads a script: one command a line, words separated by blanks, `#` starts a comment (to
 // the end of the line), blank lines are skipped. An unknown command, a wrong number of
 // words, a number that cannot be read (or is not finite, or negative where a count or a
-// duration is meant), `size` anywhere but as the first command, a shot path that is absolute
+// duration is meant, or a duration above kMaxScriptSeconds, or a coordinate beyond
+// kMaxScriptCoordinate), `size` anywhere but as the first command, a shot path that is absolute
 // or leaves the shots folder, or an unknown Java native gives an error for the first such
-// line and no script.
+// line and no script. The words a message quotes are cut to a few dozen bytes.
 [[nodiscard]] bool parseScript(std::string_view text, Script& out, ScriptError& error);
 
 // The command's name as written in scripts ("tap", "expect-scene", ...).

@@ -15,7 +15,9 @@
 #include "Monkey.h"
 #include "PlayerLog.h"
 #include "Script.h"
+#include "SplashActivity.h"
 #include "WindowRun.h"
+#include "base/Log.h"
 
 #ifndef TUVRINA_PLAYER_ASSETS
 #define TUVRINA_PLAYER_ASSETS ""
@@ -62,7 +64,8 @@ std::uint64_t wholeNumber(const char* text, const char* option) {
     char* end = nullptr;
     const unsigned long long value = std::strtoull(text, &end, 10);
     if (end == text || *end != '\0' || errno == ERANGE || text[0] == '-') {
-        std::fprintf(stderr, "tuvrina-player: %s takes a whole number, not %s\n", option, text);
+        std::fprintf(stderr, "tuvrina-player: %s takes a whole number, not %s\n", option,
+                     kiln::excerpt(text).c_str());
         std::exit(2);
     }
     return value;
@@ -74,6 +77,25 @@ std::string absoluteFolder(const std::string& folder) {
     std::error_code error;
     return folder.empty() ? folder
                           : std::filesystem::absolute(folder, error).lexically_normal().string();
+}
+
+// The asset folder must exist and hold the pack: its first image stands for the rest. Else
+// exit status 2 with one line (every image would fail, one error line each).
+void requirePack(const std::string& folder) {
+    if (folder.empty())
+        return;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::fprintf(stderr, "tuvrina-player: --assets: %s is not a folder\n",
+                     kiln::excerpt(folder).c_str());
+        std::exit(2);
+    }
+    if (!std::filesystem::is_regular_file(
+            std::filesystem::path(folder) / SplashActivity::kSplashImage, error)) {
+        std::fprintf(stderr, "tuvrina-player: --assets: %s holds no asset pack (no %s)\n",
+                     kiln::excerpt(folder).c_str(), SplashActivity::kSplashImage);
+        std::exit(2);
+    }
 }
 
 }  // namespace
@@ -147,7 +169,7 @@ int main(int argc, char** argv) {
                 known = known || headless.startScene == scene;
             if (!known) {
                 std::fprintf(stderr, "tuvrina-player: --start-scene: unknown scene %s\n",
-                             headless.startScene.c_str());
+                             kiln::excerpt(headless.startScene).c_str());
                 return 2;
             }
         } else if (arg == "--check") {
@@ -165,12 +187,14 @@ int main(int argc, char** argv) {
             usage(stdout);
             return 0;
         } else {
-            std::fprintf(stderr, "tuvrina-player: unknown option %s\n", arg.c_str());
+            std::fprintf(stderr, "tuvrina-player: unknown option %s\n", kiln::excerpt(arg).c_str());
             usage(stderr);
             return 2;
         }
     }
     headless.assetsFolder = absoluteFolder(headless.assetsFolder);
+    if (!printDemo)
+        requirePack(headless.assetsFolder);
     headless.dataFolder = window.dataFolder = absoluteFolder(headless.dataFolder);
     window.assetsFolder = headless.assetsFolder;
     window.startScene = headless.startScene;
@@ -209,13 +233,23 @@ int main(int argc, char** argv) {
             // The folder shows this run's shots only, not an earlier run's.
             clearDemoShots(headless.shotsFolder);
         } else {
-            std::ifstream in(scriptFile, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "tuvrina-player: cannot read %s\n", scriptFile.c_str());
+            // A folder opens as a stream that reads nothing: it would run as an empty script.
+            std::error_code error;
+            std::ifstream in;
+            if (!std::filesystem::is_directory(scriptFile, error))
+                in.open(scriptFile, std::ios::binary);
+            if (!in.is_open()) {
+                std::fprintf(stderr, "tuvrina-player: cannot read %s: not a readable file\n",
+                             kiln::excerpt(scriptFile).c_str());
                 return 2;
             }
             std::ostringstream text;
             text << in.rdbuf();
+            if (in.bad()) {
+                std::fprintf(stderr, "tuvrina-player: cannot read %s\n",
+                             kiln::excerpt(scriptFile).c_str());
+                return 2;
+            }
             headless.scriptText = text.str();
             headless.scriptName = scriptFile;
             headless.contactSheet = !headless.shotsFolder.empty();

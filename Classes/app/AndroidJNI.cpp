@@ -32,13 +32,20 @@ void AndroidJNI::saveShareCallback() {
 }
 
 void AndroidJNI::ScaleMyView(std::string_view text) {
-    const int percentage = readPercentage(text);
+    bool number = false;
+    const int percentage = readPercentage(text, &number);
+    // Text without digits ("", "abc", "nan") is no percentage at all: it used to squeeze
+    // the scene to a hundredth of its height.
+    if (!number) {
+        kiln::logWarn("ScaleMyView: \"%s\" is not a number; ignored", kiln::excerpt(text).c_str());
+        return;
+    }
     ScalePixels = static_cast<float>(percentage);
     demoClass::ScaleMyView_Global();
     kiln::logInfo("%d View Scale", percentage);
 }
 
-int AndroidJNI::readPercentage(std::string_view text) {
+int AndroidJNI::readPercentage(std::string_view text, bool* hasDigits) {
     std::size_t i = 0;
     auto isSpace = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -52,6 +59,8 @@ int AndroidJNI::readPercentage(std::string_view text) {
     }
     // Accumulate toward the sign so INT_MIN is reachable, and stop at the limit.
     long long value = 0;
+    if (hasDigits)
+        *hasDigits = i < text.size() && text[i] >= '0' && text[i] <= '9';
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const int digit = text[i] - '0';
         value = value * 10 + (negative ? -digit : digit);

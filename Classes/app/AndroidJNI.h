@@ -16,11 +16,13 @@ public:
     // Log line "Sharing Done".
     static void saveShareCallback();
     // Reads `text` as a percentage, stores it in ScalePixels, applies the global screen fit
-    // and logs "<percentage> View Scale".
+    // and logs "<percentage> View Scale". Text without digits changes nothing and logs one
+    // warning.
     static void ScaleMyView(std::string_view text);
 
     // A decimal integer as the C library's atoi reads it (leading white space, an optional
     // sign, then digits; no digits give 0), except that values beyond the range of int
-    // saturate at INT_MIN or INT_MAX instead of being undefined.
-    static int readPercentage(std::string_view text);
+    // saturate at INT_MIN or INT_MAX instead of being undefined. `hasDigits`, when given, is
+    // set to whether any digit was read.
+    static int readPercentage(std::string_view text, bool* hasDigits = nullptr);
 };

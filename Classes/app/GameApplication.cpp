@@ -6,6 +6,7 @@
 #include "audio/AudioEngine.h"
 #include "director/Director.h"
 #include "director/GLView.h"
+#include "storage/FileUtils.h"
 #include "storage/UserDefault.h"
 
 #ifndef TUVRINA_ANALYTICS_TRACKING_ID
@@ -17,6 +18,13 @@ const char* GameApplication::analyticsTrackingId() {
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
+    // A kill in the middle of a write leaves its temporary file beside the file; none of them
+    // is in use this early in a run.
+    const std::string folder = kiln::FileUtils::getInstance()->getWritablePath();
+    for (const char* file : kWrittenFiles)
+        if (!folder.empty())
+            kiln::FileUtils::removeStaleTemporaries(folder + file);
+
     GoogleAnalytics::setTrackerWithTrackingId(analyticsTrackingId());
 
     kiln::Director* director = kiln::Director::getInstance();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "PlasterBoard.h"
+#include "demoClass.h"
 #include "director/Application.h"
+#include "storage/UserDefault.h"
 
 // The game's application object: created once by the renderer's native init, it answers the
 // engine's launch, background and foreground callbacks.
@@ -8,7 +11,8 @@ class GameApplication : public kiln::Application {
 public:
     GameApplication() = default;
 
-    // The launch: analytics tracker, the GL view for the director, the 768 x 1024 exact-fit
+    // The launch: the temporaries of writes a kill interrupted in an earlier run removed
+    // (kWrittenFiles), analytics tracker, the GL view for the director, the 768 x 1024 exact-fit
     // design resolution, the launch settings ("Scale_Ratio" = 1.0, "Ad_Gravity_Bottom" =
     // false, each flushed), 60 frames a second, then the first scene.
     bool applicationDidFinishLaunching() override;
@@ -20,6 +24,12 @@ public:
     // The analytics tracking identifier, a build setting of the app
     // (TUVRINA_ANALYTICS_TRACKING_ID).
     static const char* analyticsTrackingId();
+
+    // Every file the game writes into its files folder, each through a temporary file and a
+    // rename: the settings, the picture the share sheet is given and the applied plaster
+    // design.
+    static constexpr const char* kWrittenFiles[] = {
+        kiln::UserDefault::kFileName, demoClass::kShareImageName, PlasterBoard::kSavedDesign};
 
     static constexpr float kDesignWidth = 768.0f;
     static constexpr float kDesignHeight = 1024.0f;

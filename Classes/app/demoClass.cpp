@@ -60,11 +60,14 @@ void demoClass::ScaleMyView_Global() {
     const bool bannerAtBottom = settings->getBoolForKey("Ad_Gravity_Bottom");
     const double exact = bannerAtBottom ? s + 0.01 : std::fabs(-s - 0.01);
     const auto factor = static_cast<float>(exact);
-    // A factor of 0 or less would leave nothing (or the scene upside down) on the screen
-    // until a good value comes: such a value is not applied.
-    if (!(factor > 0.0f)) {
-        kiln::logWarn("ScaleMyView_Global: %g %% gives a vertical scale of %g; ignored",
-                      static_cast<double>(ScalePixels), static_cast<double>(factor));
+    // A banner takes a strip of the screen: a factor below kMinFitScale would squash the
+    // scene (0 or less leaves nothing, or the scene upside down), one above kMaxFitScale (what
+    // 100 % gives) would stretch it past the screen. Such a value is not applied.
+    if (!(exact >= kMinFitScale - 1e-9 && exact <= kMaxFitScale + 1e-9)) {
+        kiln::logWarn(
+            "ScaleMyView_Global: %g %% gives a vertical scale of %g, outside %g to %g; ignored",
+            static_cast<double>(ScalePixels), static_cast<double>(factor), kMinFitScale,
+            kMaxFitScale);
         return;
     }
     if (bannerAtBottom) {

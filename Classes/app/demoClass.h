@@ -32,6 +32,11 @@ public:
     // Squeezes the running scene vertically to ScalePixels percent (plus 0.01), anchored at
     // the edge away from the advertising banner ("Ad_Gravity_Bottom"), in a 0.5 s scale-to,
     // and remembers the factor as "Scale_Ratio". Nothing happens when the scene already has
-    // that vertical scale, or when no scene is running.
+    // that vertical scale, when no scene is running, or when the factor lies outside
+    // kMinFitScale to kMaxFitScale.
     static void ScaleMyView_Global();
+    // The vertical scales a banner can ask for: from half the screen's height left to the
+    // scene up to what 100 % gives. A factor outside them is not applied (one warning).
+    static constexpr double kMinFitScale = 0.5;
+    static constexpr double kMaxFitScale = 1.01;
 };

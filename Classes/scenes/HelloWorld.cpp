@@ -203,12 +203,14 @@ void HelloWorld::shareScreenshot() {
         if (m_playButton)
             m_playButton->applyHidden(false);
     }
-    if (saved) {
-        kiln::logInfo("Image Captured Successfully");
-    } else {
-        // The engine has logged the cause; the share sheet opens all the same.
-        kiln::logWarn("Image not captured: %s could not be written", kScreenshotFile);
+    if (!saved) {
+        // The engine has logged the cause. The file there (if any) is an older picture:
+        // sharing it would report a failure as a success.
+        kiln::logWarn("Image not captured: %s could not be written; nothing is shared",
+                      kScreenshotFile);
+        return;
     }
+    kiln::logInfo("Image Captured Successfully");
     demoClass::Open_Share_Sheet();
 }
 

@@ -33,7 +33,6 @@ constexpr float kBottleRise = 1000.0f;
 const char* const kKnifeButtonImage = "BTN_Plaster_Knife.png";
 // The capture of the board is cached under this key (the cache is emptied just before).
 const char* const kDesignKey = "Image_Key";
-const char* const kSavedDesign = "Save_Temp.png";
 
 // Removes `node` from its parent (if it has one) and forgets the reference.
 template <class T>
@@ -375,7 +374,7 @@ void PlasterBoard::maskedSpriteWithSprite(kiln::Sprite* textureSprite, kiln::Spr
     maskSprite->setPosition(maskPlace);
 
     // A failed save is logged by the writer; the design still goes on the tongue.
-    static_cast<void>(result->saveToFile(kSavedDesign));
+    static_cast<void>(result->saveToFile(PlasterBoard::kSavedDesign));
 
     m_scene.tonguePlaster->setTexture(result->getTexture());
     m_scene.tonguePlaster->setFlipY(true);

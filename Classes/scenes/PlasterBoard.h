@@ -29,6 +29,8 @@ public:
     static constexpr std::size_t kColours = 10;
     static constexpr const char* kPlasterImage = "plaster1.png";
     static constexpr const char* kPlasterButtonImage = "plasterbtn.png";
+    // The applied design, written to the writable folder (nothing in the game reads it).
+    static constexpr const char* kSavedDesign = "Save_Temp.png";
 
     explicit PlasterBoard(Tongue_Treatment& scene);
 

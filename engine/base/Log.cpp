@@ -125,4 +125,14 @@ void setAssertHandler(AssertHandler handler) {
     state().assertHandler = std::move(handler);
 }
 
+std::string excerpt(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit)
+        return std::string(text);
+    std::size_t cut = limit;
+    // Back off over continuation bytes to the start of the sequence they belong to.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace kiln

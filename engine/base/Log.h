@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kiln {
 
@@ -27,6 +29,11 @@ int addLogListener(LogListener listener);
 void removeLogListener(int id);
 // Turns the platform output on or off (listeners still run); tests keep their output quiet.
 void setLogEcho(bool enabled);
+
+// A text from outside (a word of a script, a string from Java) as a message quotes it: whole
+// when it is at most `limit` bytes, else its first bytes (never half a UTF-8 sequence)
+// followed by "... (N bytes)", so that a huge word cannot make a huge line.
+std::string excerpt(std::string_view text, std::size_t limit = 64);
 
 // A failed assertion: logs "Assert failed: <message>" at error level with the source file,
 // function and line, calls the assert handler if one is set, and returns so the program

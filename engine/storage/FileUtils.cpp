@@ -10,8 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "base/Log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+// The page's storage code (web/pre.js) calls this when the browser's storage cannot take the
+// app's files (a full quota, storage that cannot be opened), so that the failure reaches the
+// game's log as a failed write does elsewhere.
+extern "C" EMSCRIPTEN_KEEPALIVE void kiln_storage_failed(const char* reason) {
+    kiln::logError("Storage: %s", reason ? reason : "unknown failure");
+}
+#endif
 
 namespace kiln {
 
@@ -67,14 +79,24 @@ std::string defaultWritablePath() {
 #endif
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+enum class ReadResult { Read, Missing, NotRegular };
+
+// Only a regular file is read: a FIFO would block open() and read() for ever, and a device
+// or a folder is nothing the game wrote or shipped. The check comes before the open, and the
+// open does not block, so a file swapped for a FIFO in between is caught by the second check
+// instead of hanging.
+ReadResult readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
     struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return ReadResult::Missing;
+    if (!S_ISREG(info.st_mode))
+        return ReadResult::NotRegular;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return ReadResult::Missing;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return false;
+        return ReadResult::NotRegular;
     }
     out.clear();
     out.reserve(static_cast<std::size_t>(info.st_size));
@@ -86,14 +108,48 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
         if (n < 0) {
             ::close(fd);
             out.clear();
-            return false;
+            return ReadResult::Missing;
         }
         if (n == 0)
             break;
         out.insert(out.end(), buffer, buffer + n);
     }
     ::close(fd);
+    return ReadResult::Read;
+}
+
+// Whether the relative `name` stays below its folder when its ".." are taken into account.
+bool staysBelow(const std::string& name) {
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string::npos)
+            slash = name.size();
+        const std::string_view part(name.data() + start, slash - start);
+        if (part == "..") {
+            if (--depth < 0)
+                return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = slash + 1;
+    }
     return true;
+}
+
+std::string resolvedPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    std::string out = resolved;
+    std::free(resolved);
+    return out;
+}
+
+FileUtils::BeforeRename& beforeRename() {
+    static FileUtils::BeforeRename hook;
+    return hook;
 }
 
 bool writeAll(int fd, const void* data, std::size_t size) {
@@ -121,6 +177,26 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::setResourceRoot(const std::string& folder) {
     m_resourceRoot = withTrailingSlash(folder);
+    m_resolvedRoot.clear();
+}
+
+// A name is inside when its ".." do not climb above the root and, for a file that exists,
+// its real path (every link followed) lies below the root's real path. A file that does not
+// exist (or is not on the file system, such as an Android asset) is left to the read, which
+// fails or reaches the package.
+bool FileUtils::insideRoot(const std::string& name, const std::string& full) const {
+    if (!staysBelow(name))
+        return false;
+    const std::string real = resolvedPath(full);
+    if (real.empty())
+        return true;
+    if (m_resolvedRoot.empty()) {
+        m_resolvedRoot = resolvedPath(m_resourceRoot.empty() ? "." : m_resourceRoot);
+        if (m_resolvedRoot.empty())
+            return true;
+        m_resolvedRoot = withTrailingSlash(m_resolvedRoot);
+    }
+    return real.compare(0, m_resolvedRoot.size(), m_resolvedRoot) == 0;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -130,7 +206,13 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         return name;
     if (m_requestedSet.insert(name).second)
         m_requested.push_back(name);
-    return m_resourceRoot + name;
+    std::string full = m_resourceRoot + name;
+    if (!insideRoot(name, full)) {
+        if (m_refused.insert(name).second)
+            logError("Refused asset %s: it leads outside the asset folder", name.c_str());
+        return {};
+    }
+    return full;
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {
@@ -147,7 +229,14 @@ bool FileUtils::isFileExist(const std::string& path) const {
 std::vector<std::uint8_t> FileUtils::getFileData(const std::string& path, bool* ok) const {
     std::vector<std::uint8_t> data;
     const std::string full = fullPathForFilename(path);
-    bool read = !full.empty() && readWholeFile(full, data);
+    const ReadResult result = full.empty() ? ReadResult::Missing : readWholeFile(full, data);
+    if (result == ReadResult::NotRegular) {
+        logError("Cannot read %s: it is not a regular file", full.c_str());
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    bool read = result == ReadResult::Read;
     if (!read && !full.empty() && m_assetReader) {
         data.clear();
         read = m_assetReader(full, data);
@@ -201,6 +290,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     }
     if (::close(fd) != 0)
         fail("close");
+    if (!failedStep && beforeRename())
+        beforeRename()(temp);
     if (!failedStep && ::rename(temp.c_str(), path.c_str()) != 0)
         fail("rename");
     if (failedStep) {
@@ -262,6 +353,10 @@ int FileUtils::removeStaleTemporaries(const std::string& path) {
         logInfo("Removed %d stale temporary file%s of %s", removed, removed == 1 ? "" : "s",
                 path.c_str());
     return removed;
+}
+
+void FileUtils::setBeforeRename(BeforeRename hook) {
+    beforeRename() = std::move(hook);
 }
 
 bool FileUtils::makeFolders(const std::string& folder) {

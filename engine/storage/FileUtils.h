@@ -22,11 +22,15 @@ public:
     void setResourceRoot(const std::string& folder);
     const std::string& getResourceRoot() const { return m_resourceRoot; }
     // Absolute paths are returned unchanged; relative names are resolved against the root and
-    // recorded in requestedNames(). An empty name gives an empty path.
+    // recorded in requestedNames(). An empty name gives an empty path, and so does a name
+    // that leads outside the root, through ".." or a symbolic link (one log line per name):
+    // asset names come from the pack's own files and must not reach anything else.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& path) const;
     // Whole file, or an empty vector and `ok` false when it cannot be read. Relative paths go
-    // through fullPathForFilename.
+    // through fullPathForFilename. Anything but a regular file (a FIFO, a device, a folder) is
+    // refused before it is opened, and opened without blocking should it change in between:
+    // one log line, and it reads as a missing file.
     std::vector<std::uint8_t> getFileData(const std::string& path, bool* ok = nullptr) const;
 
     // Reads files that are not on the file system (Android assets inside the package): called
@@ -51,6 +55,11 @@ public:
     // the folder is touched). Call it before the first write of `path` in a run. Returns the
     // number removed.
     static int removeStaleTemporaries(const std::string& path);
+    // Called with the temporary file's path once it is written and synced, just before the
+    // rename: where a kill leaves a temporary behind. The monkey stops the process here to
+    // check that the next start cleans up. Empty by default.
+    using BeforeRename = std::function<void(const std::string& temporary)>;
+    static void setBeforeRename(BeforeRename hook);
     // Creates `folder` and the folders above it that are missing; true when it is a folder
     // afterwards (an empty name counts as one).
     static bool makeFolders(const std::string& folder);
@@ -64,7 +73,12 @@ public:
     }
 
 private:
+    bool insideRoot(const std::string& name, const std::string& full) const;
+
     std::string m_resourceRoot;
+    // The root with its links resolved, worked out on first use; empty until then.
+    mutable std::string m_resolvedRoot;
+    mutable std::unordered_set<std::string> m_refused;
     std::string m_writablePath;
     AssetReader m_assetReader;
     mutable std::vector<std::string> m_requested;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "base/FloatChars.h"
@@ -17,11 +18,6 @@ namespace {
 std::unique_ptr<UserDefault>& instanceSlot() {
     static std::unique_ptr<UserDefault> instance;
     return instance;
-}
-
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -45,11 +41,24 @@ UserDefault::UserDefault() : m_path(FileUtils::getInstance()->getWritablePath() 
     // store is opened once per run, before its first write, so none of them is in use.
     FileUtils::removeStaleTemporaries(m_path);
     // A first start has no file yet: that is an empty store, not an error.
-    if (!fileExists(m_path))
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) != 0)
         return;
+    // Not even opened (a FIFO would block the start for ever), nor read when it is larger
+    // than any settings the game writes: the file is left as it is.
+    if (!S_ISREG(info.st_mode)) {
+        logError("Settings file %s is not a regular file; starting with empty settings",
+                 m_path.c_str());
+        return;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize) {
+        logError("Settings file %s is larger than %zu bytes; starting with empty settings",
+                 m_path.c_str(), kMaxFileSize);
+        return;
+    }
     bool ok = false;
     const std::vector<std::uint8_t> bytes = FileUtils::getInstance()->getFileData(m_path, &ok);
-    if (!ok) {
+    if (!ok || bytes.size() > kMaxFileSize) {
         logError("Settings file %s is unreadable; starting with empty settings", m_path.c_str());
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -10,7 +11,9 @@ namespace kiln {
 
 // The persistent settings store: typed values by key, kept in "UserDefault.xml" (an XML
 // plist dict) in the writable folder. Reads the file on first use; a missing file is an empty
-// store, a corrupt or unreadable one logs one line and reads as empty. Values set are written
+// store; a corrupt or unreadable one, anything but a regular file, and a file larger than
+// kMaxFileSize log one line and read as empty (the file itself is left as it is until the
+// next flush replaces it). Values set are written
 // by flush(), atomically (temporary file, then rename), so the file is always the old one or
 // the new one.
 class UserDefault {
@@ -49,6 +52,9 @@ public:
     const std::string& filePath() const { return m_path; }
 
     static constexpr const char* kFileName = "UserDefault.xml";
+    // The largest settings file read: the game's own few values take well under a kilobyte,
+    // and a file this size still reads and rewrites in a few milliseconds.
+    static constexpr std::size_t kMaxFileSize = 1024 * 1024;
 
     // Reads the file in the current writable folder; use getInstance().
     UserDefault();

@@ -166,9 +166,9 @@ TEST(AudioOutTest, ABrokenSoundIsNamedOnceInEveryKindOfRun) {
     TempFolder work;
     const std::string pack = work.file("pack");
     std::filesystem::create_directories(pack);
+    // Copies: a link that leads outside the asset folder is refused.
     for (const auto& entry : std::filesystem::directory_iterator(TUVRINA_PLAYER_PACK))
-        std::filesystem::create_symlink(entry.path(),
-                                        pack + "/" + entry.path().filename().string());
+        std::filesystem::copy_file(entry.path(), pack + "/" + entry.path().filename().string());
     std::filesystem::remove(pack + "/BGSOUND.m4a");
     std::filesystem::remove(pack + "/other button.mp3");
     work.write("pack/BGSOUND.m4a", "");

@@ -334,15 +334,23 @@ TEST(MonkeyRunTest, ASeededRunOverEverySceneHoldsAndSaysHowFast) {
     EXPECT_NE(result.errors.find("monkey: seed 7: 2400 events in "), std::string::npos)
         << result.errors;
     EXPECT_NE(result.errors.find("all checks held"), std::string::npos) << result.errors;
+    // A whole run begins with the hostile files folders and the killed writes.
+    EXPECT_NE(result.errors.find("monkey: the file cases held ("), std::string::npos)
+        << result.errors;
 }
 
-// Without the pack every image fails to load: the first error fails the run, and the script
-// printed fails the same way when played with --check.
+// With a pack of its first image only, every other image fails to load: the first error fails
+// the run, and the script printed fails the same way when played with --check.
 TEST(MonkeyRunTest, AFailurePrintsTheSeedAndAScriptThatReproducesIt) {
     TempFolder work;
     std::filesystem::create_directories(work.file("no-pack"));
+    std::filesystem::copy_file(std::string(TUVRINA_PLAYER_PACK) + "/splash_plomvek_portarit.png",
+                               work.file("no-pack/splash_plomvek_portarit.png"));
     const PlayerResult result =
-        runPlayer({"--monkey", "11", "--events", "100", "--assets", work.file("no-pack")}, work);
+        // One scene: the file cases of a whole run need the title's share button.
+        runPlayer({"--monkey", "11", "--events", "100", "--start-scene", "HelloWorld", "--assets",
+                   work.file("no-pack")},
+                  work);
     EXPECT_EQ(result.status, 1);
     const std::string head = "monkey: seed 11: failed at event ";
     ASSERT_NE(result.errors.find(head), std::string::npos) << result.errors;

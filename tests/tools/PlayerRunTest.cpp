@@ -62,6 +62,50 @@ TEST(PlayerRunTest, AFaultyScriptStopsWithStatusTwoNamingTheLine) {
     EXPECT_TRUE(result.lines.empty());
 }
 
+// What the player cannot run is refused at once with one line and status 2: a script that is
+// a folder (it used to run as an empty script), an asset folder that is missing or holds no
+// pack (thousands of error lines, then status 0), a duration that does not fit; and a huge
+// word is quoted in part.
+TEST(PlayerRunTest, WhatCannotRunIsRefusedWithOneLine) {
+    TempFolder work;
+    std::filesystem::create_directories(work.file("folder.txt"));
+    std::filesystem::create_directories(work.file("empty"));
+    work.write("s.txt", "wait 0.1\n");
+    work.write("long.txt", "wait 0.1\nwait 1e9\n");
+    work.write("huge.txt", std::string(10'000'000, 'w') + "\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--script", work.file("folder.txt")},
+         "tuvrina-player: cannot read " + work.file("folder.txt") + ": not a readable file"},
+        {{"--script", work.file("missing.txt")},
+         "tuvrina-player: cannot read " + work.file("missing.txt") + ": not a readable file"},
+        {{"--script", work.file("s.txt"), "--assets", work.file("nowhere")},
+         "tuvrina-player: --assets: " + work.file("nowhere") + " is not a folder"},
+        {{"--script", work.file("s.txt"), "--assets", work.file("empty")},
+         "tuvrina-player: --assets: " + work.file("empty") +
+             " holds no asset pack (no splash_plomvek_portarit.png)"},
+        {{"--monkey", "1", "--assets", work.file("empty")},
+         "tuvrina-player: --assets: " + work.file("empty") + " holds no asset pack"},
+        {{"--script", work.file("long.txt")},
+         work.file("long.txt") +
+             ":2: 'wait': the time 1e9 is longer than the limit of 600 seconds"},
+        {{"--script", work.file("huge.txt")}, work.file("huge.txt") + ":1: unknown command 'www"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const PlayerResult result = runPlayer(c.args, work);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.errors.rfind(c.line, 0), 0u) << result.errors.substr(0, 500);
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
+            << result.errors.substr(0, 500);
+        EXPECT_LT(result.errors.size(), 400u);
+        EXPECT_TRUE(result.lines.empty());
+    }
+}
+
 TEST(PlayerRunTest, AFailedExpectationStopsWithStatusOne) {
     TempFolder work;
     work.write("s.txt", "wait 0.1\nexpect-scene Teeth_View\nshot never.png\n");

@@ -155,10 +155,52 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"start-scene Teeth_View 0\n", 1, "patient '0' is not one of 1"},
                       BadScript{"start-scene Teeth_View 5\n", 1, "patient '5'"},
                       BadScript{"start-scene Teeth_View 2.5\n", 1, "patient '2.5'"},
-                      BadScript{"start-scene Teeth_View 1 2\n", 1, "at most a patient"}),
+                      BadScript{"start-scene Teeth_View 1 2\n", 1, "at most a patient"},
+                      // Durations above ten minutes: they used to wrap through an int of
+                      // frames (1e9) or to run for hours (3e7).
+                      BadScript{"wait 1\nwait 600.01\n", 2,
+                                "'wait': the time 600.01 is longer than the limit of 600 seconds"},
+                      BadScript{"wait 3e7\n", 1, "longer than the limit of 600 seconds"},
+                      BadScript{"wait 1e9\n", 1, "longer than the limit"},
+                      BadScript{"wait 1e300\n", 1, "longer than the limit"},
+                      BadScript{"drag 0 0 1 1 1e9\n", 1, "'drag': the time 1e9 is longer"},
+                      // Coordinates beyond a million points (1e39 would not fit a float).
+                      BadScript{"tap 1000000.5 2\n", 1,
+                                "'tap': the coordinate 1000000.5 is beyond"},
+                      BadScript{"tap 1 -1e39\n", 1, "the coordinate -1e39 is beyond 1000000"},
+                      BadScript{"down 2 1 3e38\n", 1, "the coordinate 3e38"},
+                      BadScript{"move 1e300 1\n", 1, "the coordinate 1e300"},
+                      BadScript{"drag 0 0 1 2e6 1\n", 1, "the coordinate 2e6"}),
     [](const ::testing::TestParamInfo<BadScript>& param) {
         return kiln::test::testNameOf(param.param.text);
     });
+
+// The limits themselves are accepted.
+TEST(ScriptTest, DurationsAndCoordinatesUpToTheLimitsAreRead) {
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(
+        parseScript("wait 600\ndrag -1000000 0 1000000 1e6 600\ntap -1e6 1e6\n", script, error))
+        << error.message;
+    ASSERT_EQ(script.commands.size(), 3u);
+    EXPECT_EQ(script.commands[0].numbers, std::vector<double>{600.0});
+    EXPECT_EQ(script.commands[1].numbers.back(), 600.0);
+}
+
+// A word is quoted in part: a word of 10 MB does not make a 10 MB message.
+TEST(ScriptTest, LongWordsAreCutInMessages) {
+    const std::string huge(10'000'000, '7');
+    for (const std::string& text :
+         {"wait " + huge + "x\n", huge + "\n", "start-scene " + huge + "\n", "tap 1 " + huge + "\n",
+          "java " + huge + "\n"}) {
+        Script script;
+        ScriptError error;
+        EXPECT_FALSE(parseScript(text, script, error));
+        EXPECT_EQ(error.line, 1);
+        EXPECT_LT(error.message.size(), 200u) << error.message.substr(0, 300);
+        EXPECT_NE(error.message.find("... (1000000"), std::string::npos) << error.message;
+    }
+}
 
 // `down`, `move` and `up` take an optional finger id first; finger 0 when it is left out.
 TEST(ScriptTest, TouchPhasesTakeAnOptionalFingerId) {

@@ -95,6 +95,119 @@ async function pictureStats() {
   }, png.toString('base64'));
 }
 
+// The browser's storage of the app's files, each case in a fresh context (its own storage):
+// a store at a newer version than the page's, a store of another layout, entries that are
+// folders where the game's files belong, and a full quota. Each must leave the game loading
+// what can be read, saving what it writes, and saying so in its log when it cannot.
+async function storageCases(url) {
+  const prepare = async (page, setup, arg) => {
+    // Any page of the site's origin reaches its IndexedDB; a missing one is enough.
+    await page.goto(url + 'storage-prepare');
+    await page.evaluate(setup, arg);
+  };
+  // An entry as the store keeps a file (its bytes made in the page: a plain text here).
+  const fileEntry = (text) => ({timestamp: Date.now(), mode: 33206, text});
+  const settingsWith = (key) => '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">' +
+      `<dict><key>${key}</key><true/></dict></plist>\n`;
+  const waitSaved = (page, count) => page.waitForFunction(
+      (n) => (window.tuvrinaSyncs || 0) >= n, count, {timeout: 15000}).then(() => true, () => false);
+  const storageLines = (page) => page.evaluate(() => (window.tuvrinaTrace || [])
+      .filter((e) => e.ev === 'log' && /^Storage: /.test(e.text)).map((e) => e.level + ' ' + e.text));
+  const script = (lines) => '?trace&script=' + encodeURIComponent('data:text/plain,' + lines.join('\n') + '\n');
+
+  const layouts = [
+    {name: 'a store at a newer version', version: 99, store: 'FILE_DATA', index: true},
+    {name: 'a store without its index', version: 21, store: 'FILE_DATA', index: false},
+    {name: 'a store of another layout at a newer version', version: 30, store: 'OTHER', index: true},
+  ];
+  for (const layout of layouts) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await prepare(page, ([entry, layout]) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/data', layout.version);
+      request.onupgradeneeded = () => {
+        const store = request.result.createObjectStore(layout.store);
+        if (layout.index) store.createIndex('timestamp', 'timestamp', {unique: false});
+        store.put({timestamp: new Date(entry.timestamp), mode: entry.mode,
+                   contents: new TextEncoder().encode(entry.text)}, '/data/UserDefault.xml');
+      };
+      request.onsuccess = () => { request.result.close(); resolve(); };
+      request.onerror = () => reject(request.error);
+    }), [fileEntry(settingsWith('keptFromBefore')), layout]);
+    await page.goto(url + script(['wait 0.3', 'java isAdColonyAdAvailable', 'wait 0.3']));
+    await page.waitForFunction(() => window.tuvrinaScriptStatus, null, {timeout: 30000});
+    const saved = await waitSaved(page, 2);
+    const loaded = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/data/UserDefault.xml')));
+    // Another visit reads what this one saved.
+    await page.goto(url + '?trace');
+    await page.waitForFunction(() => window.tuvrinaFirstFrame, null, {timeout: 30000});
+    const again = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/data/UserDefault.xml')));
+    check(saved && /isAdColonyAdAvailable<\/key>\s*<true/.test(again) &&
+          (layout.store !== 'FILE_DATA' || /keptFromBefore/.test(loaded)) &&
+          (await storageLines(page)).length === 0,
+          `storage: ${layout.name} is opened, read where it can be and saved to (${again.length} bytes)`);
+    await context.close();
+  }
+
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await prepare(page, (entries) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/data', 21);
+      request.onupgradeneeded = () => {
+        const store = request.result.createObjectStore('FILE_DATA');
+        store.createIndex('timestamp', 'timestamp', {unique: false});
+        for (const [path, entry] of entries) {
+          const value = {timestamp: new Date(entry.timestamp), mode: entry.mode};
+          if (entry.text !== undefined) value.contents = new TextEncoder().encode(entry.text);
+          store.put(value, path);
+        }
+      };
+      request.onsuccess = () => { request.result.close(); resolve(); };
+      request.onerror = () => reject(request.error);
+    }), [['/data/UserDefault.xml', {timestamp: Date.now(), mode: 16877}],
+         ['/data/Image_Save.png', {timestamp: Date.now(), mode: 16877}],
+         ['/data/Image_Save.png/inside', fileEntry('x')]]);
+    await page.goto(url + script(['wait 0.3', 'tap 398 236', 'wait 3', 'tap 180 250', 'wait 0.5',
+                                  'expect-scene HelloWorld']));
+    await page.waitForFunction(() => window.tuvrinaScriptStatus, null, {timeout: 30000});
+    await waitSaved(page, 2);
+    await page.waitForTimeout(500);
+    await page.goto(url);
+    await page.waitForFunction(() => window.tuvrinaFirstFrame, null, {timeout: 30000});
+    const kinds = await page.evaluate(() => ['UserDefault.xml', 'Image_Save.png'].map((name) => {
+      try {
+        const mode = FS.stat('/data/' + name).mode;
+        return FS.isFile(mode) ? FS.readFile('/data/' + name).length : 'folder';
+      } catch (e) {
+        return 'missing';
+      }
+    }));
+    check(typeof kinds[0] === 'number' && kinds[0] > 100 && typeof kinds[1] === 'number' && kinds[1] > 1000,
+          `storage: folders where the files belong are replaced by the files (${JSON.stringify(kinds)})`);
+    await context.close();
+  }
+
+  {
+    const context = await browser.newContext();
+    // Every write to the store fails as a full quota makes it fail.
+    await context.addInitScript(() => {
+      IDBObjectStore.prototype.put = function() {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    const page = await context.newPage();
+    await page.goto(url + script(['wait 0.3', 'java isAdColonyAdAvailable', 'wait 0.3',
+                                  'java AdColonyVideoShown', 'wait 0.3']));
+    await page.waitForFunction(() => window.tuvrinaScriptStatus, null, {timeout: 30000});
+    await waitSaved(page, 3);
+    const lines = await storageLines(page);
+    check(lines.length === 1 && /^error Storage: cannot save: QuotaExceededError/.test(lines[0]),
+          `storage: a full quota is said once in the game's log (${JSON.stringify(lines)})`);
+    await context.close();
+  }
+}
+
 const measures = {fps: {}};
 try {
   // First visit: the page loads, the data arrives, the first frame shows.
@@ -353,6 +466,8 @@ try {
   });
   check(kept.setting, 'the setting is kept across a reload');
   check(kept.picture > 1000, `the saved picture is kept across a reload (${kept.picture} bytes)`);
+
+  await storageCases(url);
 
   // Offline: the service worker has the site; the server stops; a new visit still plays.
   await page.evaluate(() => navigator.serviceWorker.ready);

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "AppFixture.h"
 #include "director/Director.h"
 #include "director/GLView.h"
 #include "scene/Scene.h"
+#include "storage/FileUtils.h"
+#include "storage/UserDefault.h"
 
 namespace app_test {
 namespace {
@@ -55,6 +62,37 @@ TEST_F(GameApplicationTest, LaunchSetsUpTheDirectorSettingsAndFirstScene) {
     EXPECT_STREQ(scene->getChildren()[0]->typeName(), kFirstScene);
     stepFrames(3);
     EXPECT_EQ(director()->getRunningScene(), scene);
+}
+
+// A kill in the middle of a share, a plaster board's save or a settings flush leaves the
+// write's temporary file behind; the next launch removes those of every file the game writes,
+// and nothing else.
+TEST_F(GameApplicationTest, LaunchRemovesTheTemporariesOfInterruptedWrites) {
+    kiln::UserDefault::destroyInstance();
+    const std::string folder = kiln::FileUtils::getInstance()->getWritablePath();
+    const auto write = [&folder](const std::string& name) {
+        std::ofstream(folder + name) << "half a picture";
+    };
+    const std::vector<std::string> stale = {"Image_Save.png.tmp-Ab12Cd",
+                                            "Image_Save.png.tmp-000000", "Save_Temp.png.tmp-zZ9yY8",
+                                            "UserDefault.xml.tmp-q1w2e3"};
+    const std::vector<std::string> kept = {"Image_Save.png", "Image_Save.png.tmp-short",
+                                           "Other.png.tmp-Ab12Cd", "notes.txt"};
+    for (const std::string& name : stale)
+        write(name);
+    for (const std::string& name : kept)
+        write(name);
+
+    GameApplication app;
+    ASSERT_TRUE(app.run());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back(kiln::UserDefault::kFileName);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(GameApplicationTest, LaunchSetsTheAnalyticsTrackerFirst) {

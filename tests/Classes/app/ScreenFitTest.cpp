@@ -81,17 +81,26 @@ TEST_F(ScreenFitTest, TheSameFitTwiceAnimatesOnce) {
     EXPECT_EQ(scene->getScaleY(), 0.91f);
 }
 
-TEST_F(ScreenFitTest, NoDigitsSqueezeToAHundredth) {
+// Text without digits is no percentage: nothing changes, ScalePixels included.
+TEST_F(ScreenFitTest, TextThatIsNotANumberIsIgnored) {
     AndroidJNI::ScaleMyView("90");
     step(0.5f);
-    AndroidJNI::ScaleMyView("abc");
-    EXPECT_EQ(ScalePixels, 0.0f);
+    for (const std::string text : {"abc", "", "nan", "-", "+inf", " "}) {
+        clearLog();
+        AndroidJNI::ScaleMyView(text);
+        EXPECT_EQ(logTexts(), Lines{"ScaleMyView: \"" + text + "\" is not a number; ignored"});
+        EXPECT_EQ(ScalePixels, 90.0f) << text;
+        EXPECT_EQ(scene->getNumberOfRunningActions(), 0u) << text;
+    }
+    // A huge string is quoted in part.
+    clearLog();
+    AndroidJNI::ScaleMyView(std::string(10'000'000, 'x'));
+    ASSERT_EQ(logTexts().size(), 1u);
+    EXPECT_LT(logTexts()[0].size(), 200u);
+    EXPECT_NE(logTexts()[0].find("(10000000 bytes)"), std::string::npos);
     step(0.5f);
-    EXPECT_EQ(scene->getScaleY(), 0.01f);
-    EXPECT_EQ(flushedRatio(), 0.01f);
-    // And again from there: already applied.
-    AndroidJNI::ScaleMyView("abc");
-    EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(scene->getScaleY(), 0.91f);
+    EXPECT_EQ(flushedRatio(), 0.91f);
 }
 
 TEST_F(ScreenFitTest, TheFitAppliesToTheSceneRunningAtThatMomentOnly) {
@@ -115,22 +124,9 @@ TEST_F(ScreenFitTest, WithoutARunningSceneNothingHappens) {
     EXPECT_EQ(settings()->getFloatForKey("Scale_Ratio"), 1.0f);
 }
 
-TEST_F(ScreenFitTest, OutOfRangePercentagesGiveAFiniteFit) {
-    AndroidJNI::ScaleMyView("99999999999999999999");
-    EXPECT_EQ(logTexts().back(), "2147483647 View Scale");
-    EXPECT_EQ(ScalePixels, static_cast<float>(INT_MAX));
-    step(0.5f);
-    EXPECT_TRUE(std::isfinite(scene->getScaleY()));
-    EXPECT_GT(scene->getScaleY(), 1.0e7f);
-    AndroidJNI::ScaleMyView("-99999999999999999999");
-    EXPECT_EQ(logTexts().back(), "-2147483648 View Scale");
-    step(0.5f);
-    // With the banner at the top the factor is made positive.
-    EXPECT_GT(scene->getScaleY(), 1.0e7f);
-}
-
-// A value whose factor is 0 or less (the scene would vanish, or stand upside down) is not
-// applied: one warning, and the scene, its anchor and the stored ratio stay as they were.
+// A value whose factor lies outside what a banner can ask for (0.5 to 1.01: the scene
+// squashed, gone, upside down or stretched millions of times) is not applied: one warning,
+// and the scene, its anchor and the stored ratio stay as they were.
 struct IgnoredFitCase {
     const char* name;
     bool bannerAtBottom;
@@ -149,7 +145,7 @@ TEST_P(IgnoredFit, LeavesTheSceneAsItWas) {
     const kiln::Vec2 anchor = scene->getAnchorPoint();
     clearLog();
     AndroidJNI::ScaleMyView(c.text);
-    EXPECT_EQ(logTexts(), (Lines{c.warning, std::string(c.text) + " View Scale"}));
+    EXPECT_EQ(logTexts(), (Lines{c.warning, std::to_string(std::atoi(c.text)) + " View Scale"}));
     EXPECT_EQ(ScalePixels, static_cast<float>(std::atoi(c.text)));
     EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
     step(0.5f);
@@ -162,25 +158,51 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IgnoredFit,
     ::testing::Values(
         IgnoredFitCase{"MinusOneBannerAtTop", false, "-1",
-                       "ScaleMyView_Global: -1 % gives a vertical scale of 0; ignored"},
+                       "ScaleMyView_Global: -1 % gives a vertical scale of 0, outside 0.5 to "
+                       "1.01; ignored"},
         IgnoredFitCase{"MinusOneBannerAtBottom", true, "-1",
-                       "ScaleMyView_Global: -1 % gives a vertical scale of 0; ignored"},
+                       "ScaleMyView_Global: -1 % gives a vertical scale of 0, outside 0.5 to "
+                       "1.01; ignored"},
         IgnoredFitCase{"MinusFiftyBannerAtBottom", true, "-50",
-                       "ScaleMyView_Global: -50 % gives a vertical scale of -0.49; ignored"}),
+                       "ScaleMyView_Global: -50 % gives a vertical scale of -0.49, outside 0.5 "
+                       "to 1.01; ignored"},
+        IgnoredFitCase{"Zero", false, "0",
+                       "ScaleMyView_Global: 0 % gives a vertical scale of 0.01, outside 0.5 to "
+                       "1.01; ignored"},
+        IgnoredFitCase{"MinusZeroBannerAtBottom", true, "-0",
+                       "ScaleMyView_Global: 0 % gives a vertical scale of 0.01, outside 0.5 to "
+                       "1.01; ignored"},
+        IgnoredFitCase{"MinusFiftyBannerAtTop", false, "-50",
+                       "ScaleMyView_Global: -50 % gives a vertical scale of 0.49, outside 0.5 "
+                       "to 1.01; ignored"},
+        IgnoredFitCase{"JustAboveAHundred", false, "101",
+                       "ScaleMyView_Global: 101 % gives a vertical scale of 1.02, outside 0.5 "
+                       "to 1.01; ignored"},
+        IgnoredFitCase{"IntMax", false, "2147483647",
+                       "ScaleMyView_Global: 2.14748e+09 % gives a vertical scale of 2.14748e+07, "
+                       "outside 0.5 to 1.01; ignored"},
+        IgnoredFitCase{"IntMin", false, "-2147483648",
+                       "ScaleMyView_Global: -2.14748e+09 % gives a vertical scale of 2.14748e+07, "
+                       "outside 0.5 to 1.01; ignored"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// Values that still give a positive factor keep working as before, zero included.
-TEST_F(ScreenFitTest, ZeroAndNegativeValuesWithAPositiveFactorStillApply) {
-    AndroidJNI::ScaleMyView("0");
+// The ends of the range still apply: a banner leaving half the screen, and 100 %.
+TEST_F(ScreenFitTest, TheEndsOfTheRangeApply) {
+    AndroidJNI::ScaleMyView("49");
     step(0.5f);
-    EXPECT_EQ(scene->getScaleY(), 0.01f);
-    AndroidJNI::ScaleMyView("-50");  // banner at the top: the factor is made positive
+    EXPECT_EQ(scene->getScaleY(), 0.5f);
+    AndroidJNI::ScaleMyView("100");
     step(0.5f);
-    EXPECT_EQ(scene->getScaleY(), 0.49f);
+    EXPECT_EQ(scene->getScaleY(), 1.01f);
     settings()->setBoolForKey("Ad_Gravity_Bottom", true);
-    AndroidJNI::ScaleMyView("0");
+    AndroidJNI::ScaleMyView("49");
     step(0.5f);
-    EXPECT_EQ(scene->getScaleY(), 0.01f);
+    EXPECT_EQ(scene->getScaleY(), 0.5f);
+    // Beyond int, the percentage saturates and is refused like any other out of range.
+    AndroidJNI::ScaleMyView("99999999999999999999");
+    EXPECT_EQ(logTexts().back(), "2147483647 View Scale");
+    step(0.5f);
+    EXPECT_EQ(scene->getScaleY(), 0.5f);
 }
 
 struct PercentageCase {

@@ -301,7 +301,9 @@ TEST_F(HelloWorldTest, ATouchOnShareAndPlayDoesBoth) {
     EXPECT_EQ(runningName(), "Level_Screen");
 }
 
-TEST_F(HelloWorldTest, AnUnwritableFolderStillOpensTheSheetAndSaysWhy) {
+// A picture that could not be written is not shared: the sheet would get an older picture
+// (or none), a failure shown as a success.
+TEST_F(HelloWorldTest, AnUnwritableFolderSharesNothingAndSaysWhy) {
     HelloWorld* title = enter();
     step(0.6f);
     // A plain file where the folder should be: nothing can be written below it.
@@ -309,12 +311,16 @@ TEST_F(HelloWorldTest, AnUnwritableFolderStillOpensTheSheetAndSaysWhy) {
     kiln::FileUtils::getInstance()->setWritablePath(tempDir() + "/blocked/shots/");
     clearLog();
     touch.tap(centreOf(title->shareButton()));
-    EXPECT_EQ(java().count(kBridge, "SaveImageAndroidJNI"), 1u);
+    EXPECT_EQ(java().count(kBridge, "SaveImageAndroidJNI"), 0u);
     EXPECT_FALSE(logContains("Image Captured Successfully"));
-    EXPECT_TRUE(logContains("Image not captured: Image_Save.png could not be written"));
+    EXPECT_TRUE(
+        logContains("Image not captured: Image_Save.png could not be written; nothing is shared"));
     // The engine's own line names the file it could not write.
     EXPECT_GE(log().count("Image_Save.png"), 2u);
     EXPECT_TRUE(title->playButton()->isVisible());
+    // The rest of the share goes on: touches come back, the More button too.
+    step(2.1f);
+    EXPECT_EQ(java().count(kActivity, "showMore"), 2u);
 }
 
 TEST_F(HelloWorldTest, BackKeyNeverLeavesTheTitle) {

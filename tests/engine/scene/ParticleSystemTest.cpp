@@ -585,5 +585,32 @@ TEST_F(ParticleSystemTest, ANamedTextureThatLoadsWinsOverTheEmbeddedOne) {
     EXPECT_TRUE(log().lines().empty());
 }
 
+// A particle file names its texture: a name that leads outside the asset folder (through ".."
+// or a link) is refused with one line, and the embedded image serves.
+TEST_F(ParticleSystemTest, ATextureNameOutsideTheAssetFolderIsRefused) {
+    const std::filesystem::path outside =
+        std::filesystem::path(tempDir()).parent_path() /
+        (std::filesystem::path(tempDir()).filename().string() + "-outside.png");
+    Image other(2, 2);
+    ASSERT_TRUE(other.savePng(outside.string()));
+    std::filesystem::create_symlink(outside, tempDir() + "/link.png");
+    const std::string up = "../" + outside.filename().string();
+    for (const std::string& name : {up, std::string("link.png")}) {
+        SCOPED_TRACE(name);
+        clearLog();
+        Keys keys = with(steadyKeys(), "textureFileName", str(name));
+        keys["textureImageData"] = str(base64(compress(m_png, true)));
+        ParticleSystem* system = load(name == up ? "escape1.plist" : "escape2.plist", keys);
+        ASSERT_NE(system, nullptr);
+        ASSERT_NE(system->getTexture(), nullptr);
+        EXPECT_EQ(system->getTexture()->image().width(), 4)
+            << "the embedded image, not the outside one";
+        ASSERT_EQ(errorLines(), 1u);
+        EXPECT_EQ(log().lines()[0].text,
+                  "Refused asset " + name + ": it leads outside the asset folder");
+    }
+    std::filesystem::remove(outside);
+}
+
 }  // namespace
 }  // namespace kiln

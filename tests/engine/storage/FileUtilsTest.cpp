@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -28,14 +29,72 @@ TEST_F(FileUtilsTest, ResolvesRelativeNamesAgainstTheRootAndRecordsThemOnce) {
     // Absolute paths are not assets: unchanged and not recorded.
     EXPECT_EQ(files().fullPathForFilename("/etc/hostname"), "/etc/hostname");
     EXPECT_EQ(files().fullPathForFilename(""), "");
-    // Nothing else is rejected: names that leave the root are resolved all the same.
-    EXPECT_EQ(files().fullPathForFilename("../up.png"), m_assets.path() + "../up.png");
+    // ".." that stays inside the root is fine.
+    EXPECT_EQ(files().fullPathForFilename("sub/../a.png"), m_assets.path() + "sub/../a.png");
     EXPECT_EQ(files().requestedNames(),
-              (std::vector<std::string>{"a.png", "sub/b.plist", "../up.png"}));
+              (std::vector<std::string>{"a.png", "sub/b.plist", "sub/../a.png"}));
     files().clearRequestedNames();
     EXPECT_TRUE(files().requestedNames().empty());
     files().fullPathForFilename("a.png");
     EXPECT_EQ(files().requestedNames(), std::vector<std::string>{"a.png"});
+}
+
+// Asset names come from the pack's files (a particle file names its texture): none may reach
+// a file outside the asset folder, through ".." or through a link.
+TEST_F(FileUtilsTest, NamesThatLeadOutsideTheAssetFolderAreRefused) {
+    TempDir outside;
+    writeText(outside / "secret.txt", "not an asset");
+    writeText(asset("inside.txt"), "an asset");
+    std::filesystem::create_directories(asset("sub"));
+    std::filesystem::create_symlink(outside / "secret.txt", asset("link.txt"));
+    std::filesystem::create_symlink(outside.path(), asset("sub/away"));
+    std::filesystem::create_symlink(asset("inside.txt"), asset("sub/alias.txt"));
+    const std::string up = std::filesystem::relative(outside / "secret.txt", m_assets.path());
+    ASSERT_EQ(up.rfind("../", 0), 0u) << up;
+
+    LogCapture log;
+    for (const std::string& name : {up, std::string("../x.png"), std::string("sub/../../x.png"),
+                                    std::string("link.txt"), std::string("sub/away/secret.txt")}) {
+        SCOPED_TRACE(name);
+        log.clear();
+        EXPECT_EQ(files().fullPathForFilename(name), "");
+        bool ok = true;
+        EXPECT_TRUE(files().getFileData(name, &ok).empty());
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(files().isFileExist(name));
+        // One line for the name, however often it is asked for.
+        ASSERT_EQ(log.count(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(log.last(), "Refused asset " + name + ": it leads outside the asset folder");
+    }
+    // A link that stays inside the folder is an asset like any other.
+    log.clear();
+    bool ok = false;
+    const auto data = files().getFileData("sub/alias.txt", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::string(data.begin(), data.end()), "an asset");
+    EXPECT_EQ(log.count(), 0u);
+}
+
+// A FIFO would block open() and read() for ever: anything but a regular file is refused
+// before it is opened, with one line, and reads as missing.
+TEST_F(FileUtilsTest, AFifoIsRefusedWithoutBlocking) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system has no FIFOs";
+#endif
+    ASSERT_EQ(::mkfifo(asset("pipe.png").c_str(), 0644), 0);
+    LogCapture log;
+    bool ok = true;
+    EXPECT_TRUE(files().getFileData("pipe.png", &ok).empty());
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(files().isFileExist("pipe.png"));
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_EQ(log.last(), "Cannot read " + asset("pipe.png") + ": it is not a regular file");
+    // By its absolute path (the settings file, a saved picture), the same.
+    log.clear();
+    EXPECT_TRUE(files().getFileData(asset("pipe.png"), &ok).empty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(log.count(), 1u);
 }
 
 TEST_F(FileUtilsTest, RootIsStoredWithATrailingSlash) {

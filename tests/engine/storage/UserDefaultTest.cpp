@@ -1,6 +1,7 @@
 #include "storage/UserDefault.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -152,13 +153,13 @@ const CorruptSettings kCorruptSettings[] = {
 INSTANTIATE_TEST_SUITE_P(Files, UserDefaultCorrupt, ::testing::ValuesIn(kCorruptSettings),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(UserDefaultTest, UnreadableFileReadsAsEmptyWithOneLogLine) {
+TEST_F(UserDefaultTest, AFolderInPlaceOfTheFileReadsAsEmptyWithOneLogLine) {
     // A folder where the file should be cannot be read as one (and cannot be replaced).
     std::filesystem::create_directories(settingsFile());
     LogCapture log;
     EXPECT_FALSE(store().hasKey("x"));
     ASSERT_EQ(log.count(), 1u);
-    EXPECT_NE(log.last().find("unreadable"), std::string::npos) << log.last();
+    EXPECT_NE(log.last().find("is not a regular file"), std::string::npos) << log.last();
     store().setIntegerForKey("x", 1);
     log.clear();
     EXPECT_FALSE(store().flush());
@@ -168,6 +169,65 @@ TEST_F(UserDefaultTest, UnreadableFileReadsAsEmptyWithOneLogLine) {
     EXPECT_EQ(store().getIntegerForKey("x"), 1);
     UserDefault::destroyInstance();
     EXPECT_EQ(log.count(), 2u);
+}
+
+// A FIFO (or a link to one) would block the start for ever in open(); it is refused before it
+// is opened, and the first flush puts a real file in its place.
+TEST_F(UserDefaultTest, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system has no FIFOs";
+#endif
+    for (const bool throughALink : {false, true}) {
+        SCOPED_TRACE(throughALink ? "a link to a FIFO" : "a FIFO");
+        UserDefault::destroyInstance();
+        std::filesystem::remove_all(settingsFile());
+        const std::string fifo = throughALink ? writable("elsewhere.fifo") : settingsFile();
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        if (throughALink)
+            std::filesystem::create_symlink(fifo, settingsFile());
+        LogCapture log;
+        EXPECT_FALSE(store().hasKey("x"));
+        ASSERT_EQ(log.count(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.last().find(settingsFile() + " is not a regular file"), std::string::npos)
+            << log.last();
+        store().setIntegerForKey("x", 3);
+        ASSERT_TRUE(store().flush());
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(settingsFile())));
+        EXPECT_EQ(reload().getIntegerForKey("x"), 3);
+    }
+}
+
+// Settings larger than the ceiling are not read (the game's own are a few hundred bytes): the
+// file is left as it is, the store starts empty, one line says why.
+TEST_F(UserDefaultTest, AFileAboveTheSizeCeilingIsNotRead) {
+    const std::string head = "<plist version=\"1.0\"><dict><key>kept</key><integer>7</integer>";
+    const std::string tail = "</dict></plist>";
+    const auto withSize = [&](std::size_t size) {
+        std::string text = head;
+        while (text.size() + tail.size() + 40 <= size)
+            text += "<key>k" + std::to_string(text.size()) + "</key><true/>";
+        text.append(size - tail.size() - text.size(), ' ');
+        return text + tail;
+    };
+    writeText(settingsFile(), withSize(UserDefault::kMaxFileSize));
+    {
+        LogCapture log;
+        EXPECT_EQ(store().getIntegerForKey("kept"), 7) << "a file at the ceiling is read";
+        EXPECT_EQ(log.count(), 0u) << log.last();
+    }
+    UserDefault::destroyInstance();
+    const std::string big = withSize(UserDefault::kMaxFileSize + 1);
+    writeText(settingsFile(), big);
+    LogCapture log;
+    EXPECT_FALSE(store().hasKey("kept"));
+    ASSERT_EQ(log.count(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log.last().find(settingsFile() + " is larger than 1048576 bytes"), std::string::npos)
+        << log.last();
+    EXPECT_EQ(std::filesystem::file_size(settingsFile()), big.size());
 }
 
 TEST_F(UserDefaultTest, FlushWritesAtomicallyAndLeavesNoTemporaryFile) {

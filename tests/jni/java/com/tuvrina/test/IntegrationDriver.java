@@ -266,43 +266,50 @@ public final class IntegrationDriver {
                 "log of the second call");
         checkEqual(NativeProbe.state().get("scene.actions"), "0", "no second animation");
 
-        // No digits read as 0: the scene is squeezed to 0.01.
+        // Text without digits is no percentage: one warning, and nothing changes.
         takeLog();
         AndroidJNI.ScaleMyView("abc");
         takeLog();
-        check(log.contains("info|kiln|0 View Scale"), "abc reads as 0: " + log);
+        checkEqual(log, List.of("warn|kiln|ScaleMyView: \"abc\" is not a number; ignored"),
+                "abc is refused");
         NativeProbe.nativeStep(FRAME, 30);
         state = NativeProbe.state();
-        checkEqual(state.get("global.ScalePixels"), "0", "ScalePixels 0");
-        checkEqual(Float.parseFloat(state.get("scene.scaleY")), 0.01f, "squeezed to 0.01");
-        checkEqual(Float.parseFloat(state.get("settings.Scale_Ratio")), 0.01f, "Scale_Ratio 0.01");
+        checkEqual(state.get("global.ScalePixels"), "90", "ScalePixels kept");
+        checkEqual(Float.parseFloat(state.get("scene.scaleY")), 0.91f, "the scale kept");
+        checkEqual(Float.parseFloat(state.get("settings.Scale_Ratio")), 0.91f, "Scale_Ratio kept");
     }
 
-    /** Null, empty and out-of-range strings read as documented, without undefined behaviour. */
+    /**
+     * Null, empty and out-of-range strings read as documented, without undefined behaviour:
+     * text without digits is refused, a percentage whose factor no banner asks for is read
+     * but not applied.
+     */
     private static void scaleBadInput() {
         load();
         KilnRenderer.onSurfaceCreated(768, 1024);
         String[][] cases = {
-            {null, "0", "0"},
-            {"", "0", "0"},
-            {"  75%", "75", "75"},
-            {"+50", "50", "50"},
-            {"99999999999999999999", "2147483647", "2.14748365e+09"},
-            {"-99999999999999999999", "-2147483648", "-2.14748365e+09"},
-            {"\uD83E\uDDB7 12", "0", "0"},
+            {null, "warn|kiln|ScaleMyView: \"\" is not a number; ignored", "100"},
+            {"", "warn|kiln|ScaleMyView: \"\" is not a number; ignored", "100"},
+            {"  75%", "info|kiln|75 View Scale", "75"},
+            {"+50", "info|kiln|50 View Scale", "50"},
+            {"99999999999999999999", "info|kiln|2147483647 View Scale", "2.14748365e+09"},
+            {"-99999999999999999999", "info|kiln|-2147483648 View Scale", "-2.14748365e+09"},
+            {"\uD83E\uDDB7 12", "warn|kiln|ScaleMyView: \"\uD83E\uDDB7 12\" is not a number; ignored",
+                "-2.14748365e+09"},
         };
         for (String[] c : cases) {
             takeLog();
             AndroidJNI.ScaleMyView(c[0]);
             takeLog();
-            check(log.contains("info|kiln|" + c[1] + " View Scale"),
-                    "ScaleMyView(" + c[0] + ") reads " + c[1] + ": " + log);
+            check(log.contains(c[1]), "ScaleMyView(" + c[0] + ") logs " + c[1] + ": " + log);
             checkEqual(NativeProbe.state().get("global.ScalePixels"), c[2],
                     "ScalePixels for " + c[0]);
             NativeProbe.nativeStep(FRAME, 31);
         }
-        // The last huge value still gives a finite, positive factor.
+        // The huge values were not applied: the scene keeps a scale a banner asks for.
         NativeProbe.nativeStep(FRAME, 31);
+        float scale = Float.parseFloat(NativeProbe.state().get("scene.scaleY"));
+        check(scale >= 0.5f && scale <= 1.01f, "scale within a banner's range: " + scale);
         takeLog();
         check(countLevel("error") == 0, "no error: " + log);
     }
