@@ -15,9 +15,9 @@
 
 namespace tuvrina::host {
 
-HostCore::HostCore(Options options, std::unique_ptr<HostBridge> bridge)
+HostCore::HostCore(Options options)
     : m_options(std::move(options)),
-      m_bridge(bridge ? std::move(bridge) : std::make_unique<DirectBridge>()) {}
+      m_bridge(m_options.bridge ? std::move(m_options.bridge) : std::make_unique<DirectBridge>()) {}
 
 // The start and the teardown of the engine for a host, in one place.
 HostCore::~HostCore() {

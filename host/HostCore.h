@@ -42,10 +42,12 @@ public:
         std::function<void()> beforeFixedStep;
         // Called once the files are set up, just before the library is started.
         std::function<void()> beforeLaunch;
+        // How the library is started and its natives called; null: the library's entry
+        // points without a Java VM (DirectBridge).
+        std::unique_ptr<HostBridge> bridge;
     };
 
-    // Null `bridge`: the library's entry points without a Java VM (DirectBridge).
-    HostCore(Options options, std::unique_ptr<HostBridge> bridge);
+    explicit HostCore(Options options);
     ~HostCore();
     HostCore(const HostCore&) = delete;
     HostCore& operator=(const HostCore&) = delete;

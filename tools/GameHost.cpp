@@ -40,22 +40,17 @@ std::string settingJson(const kiln::PlistValue& value) {
 }  // namespace
 
 host::HostCore::Options GameHost::coreOptions(Options& options) {
-    host::HostCore::Options core;
-    core.width = options.width;
-    core.height = options.height;
-    core.resourceRoot = options.resourceRoot;
-    core.writableFolder = options.writableFolder;
-    core.audio = std::move(options.audio);
-    core.audioListener = std::make_unique<AudioTrace>(m_trace);
-    core.beforeFixedStep = std::move(options.beforeFixedStep);
-    core.beforeLaunch = [this] { startTrace(); };
-    return core;
+    options.audioListener = std::make_unique<AudioTrace>(m_trace);
+    options.beforeLaunch = [this, then = std::move(options.beforeLaunch)] {
+        startTrace();
+        if (then)
+            then();
+    };
+    return std::move(options);
 }
 
 GameHost::GameHost(Options options, const Trace& trace)
-    : m_trace(trace),
-      m_writableFolder(options.writableFolder),
-      m_core(coreOptions(options), std::move(options.bridge)) {
+    : m_trace(trace), m_writableFolder(options.writableFolder), m_core(coreOptions(options)) {
     m_core.setObserver([this] { watch(); });
     if (m_trace.enabled()) {
         m_core.setTouchObserver([this](Phase phase, int id, kiln::Vec2 viewPixel) {

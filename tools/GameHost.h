@@ -32,18 +32,9 @@ namespace tuvrina::player {
 // The engine is process-wide: make one host per process, and keep it until the end.
 class GameHost {
 public:
-    struct Options {
-        int width = 768;
-        int height = 1024;
-        std::string resourceRoot;                   // the asset pack
-        std::string writableFolder;                 // the app's files folder; created when missing
-        std::unique_ptr<kiln::AudioBackend> audio;  // what plays the sound; null: silent
-        // How the library is started and its natives called; null: without a Java VM.
-        std::unique_ptr<host::HostBridge> bridge;
-        // Called at the start of every fixed step, before the frame: a recording of the sound
-        // takes the step's 1/60 s of mix here, so sounds start where their events are traced.
-        std::function<void()> beforeFixedStep;
-    };
+    // The core's options; the host adds its own audio listener (the trace's) and runs its
+    // trace's set-up before the launch (then `beforeLaunch`).
+    using Options = host::HostCore::Options;
 
     // `trace` may be disabled; it must outlive the host.
     GameHost(Options options, const Trace& trace);

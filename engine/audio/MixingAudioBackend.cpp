@@ -93,26 +93,23 @@ void MixingAudioBackend::stop(VoiceId voice) {
         m_musicVoice = 0;
 }
 
-void MixingAudioBackend::pause(VoiceId voice) {
+void MixingAudioBackend::setPaused(VoiceId voice, bool paused) {
     if (voice == 0)
         return;
-    locked([this, voice](SoundMixer& mixer) {
+    locked([this, voice, paused](SoundMixer& mixer) {
         if (voice == m_musicVoice)
-            mixer.setMusicPaused(true);
+            mixer.setMusicPaused(paused);
         else
-            mixer.setEffectPaused(voice, true);
+            mixer.setEffectPaused(voice, paused);
     });
 }
 
+void MixingAudioBackend::pause(VoiceId voice) {
+    setPaused(voice, true);
+}
+
 void MixingAudioBackend::resume(VoiceId voice) {
-    if (voice == 0)
-        return;
-    locked([this, voice](SoundMixer& mixer) {
-        if (voice == m_musicVoice)
-            mixer.setMusicPaused(false);
-        else
-            mixer.setEffectPaused(voice, false);
-    });
+    setPaused(voice, false);
 }
 
 void MixingAudioBackend::setGain(VoiceId voice, float gain) {

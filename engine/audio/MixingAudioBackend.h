@@ -56,6 +56,7 @@ protected:
 
 private:
     std::shared_ptr<const DecodedSound> load(const std::string& file);
+    void setPaused(VoiceId voice, bool paused);
     // Runs `change` on the mixer between lockMixer() and unlockMixer().
     template <class F>
     auto locked(F&& change) const;

@@ -37,8 +37,8 @@ protected:
         options.height = 512;
         options.writableFolder = tempDir();
         options.beforeLaunch = [this] { m_calls.push_back("before launch"); };
-        auto core = std::make_unique<HostCore>(std::move(options),
-                                               std::make_unique<RecordingBridge>(m_calls));
+        options.bridge = std::make_unique<RecordingBridge>(m_calls);
+        auto core = std::make_unique<HostCore>(std::move(options));
         core->setObserver([this] { m_calls.push_back("observe"); });
         return core;
     }
