@@ -104,9 +104,6 @@ constexpr Vec2 kBrowL{284, 693};
 void PatientRig::setUp(kiln::Node* scene, const DesignSpace& space, int patient) {
     m_scene = scene;
     m_space = space;
-    sx = space.sx;
-    sy = space.sy;
-    s = space.s;
     m_patient = patient;
 }
 
@@ -156,9 +153,9 @@ void PatientRig::buildPatient() {
     eyeInnerR = add("Char%d_eye_inner.png", innerR, true);
     eyeInnerL = add("Char%d_eye_inner.png", head.eyeInnerL, false);
     pupilR = add("Char%d_eye.png", head.pupilR, false);
-    pupilR->applyScale(s);
+    pupilR->applyScale(m_space.s);
     pupilL = add("Char%d_eye.png", head.pupilL, true);
-    pupilL->applyScale(s);
+    pupilL->applyScale(m_space.s);
     eyelidR = add("Char%d_EyeAnim1.png", head.eyelidR, true);
     eyelidL = add("Char%d_EyeAnim1.png", head.eyelidL, false);
     eyeClosedL = add("char%d_eye_close2_R.png", Vec2(25800, 572), true);
@@ -191,7 +188,7 @@ void PatientRig::addMouthPart(kiln::Node* node, bool jolts, std::optional<Vec2> 
 
 void PatientRig::idleBob(kiln::Node* layer) {
     if (layer)
-        layer->runAction(kiln::repeatForever(kiln::jumpBy(3.0f, Vec2(0, 0), 5.0f * sy, 2)));
+        layer->runAction(kiln::repeatForever(kiln::jumpBy(3.0f, Vec2(0, 0), 5.0f * m_space.sy, 2)));
 }
 
 void PatientRig::startIdleMotion() {
@@ -310,10 +307,10 @@ void PatientRig::flinch() {
     eyeClosedL->applyPosition(designPoint(kEyeClosedLPoint));
     for (QELImage* eye : {eyeClosedL, eyeClosedR}) {
         eye->stopAllActions();
-        joltMove(eye, eye->getPosition() - Vec2(0, 5.0f * sy));
+        joltMove(eye, eye->getPosition() - Vec2(0, 5.0f * m_space.sy));
     }
 
-    const Vec2 up(0, 10.0f * sy);
+    const Vec2 up(0, 10.0f * m_space.sy);
     // Snapped to `from`, then 10 points up in 0.1 s.
     auto jolt = [up](kiln::Node* node, Vec2 from) {
         node->setPosition(from);
@@ -342,7 +339,7 @@ void PatientRig::flinch() {
         cap->applyPosition(designPoint(kHeads[m_patient == 3 ? 2 : 0].cap));
         cap->stopAllActions();
         joltMove(cap, cap->getPosition() - up);
-        joltMove(capShadow, cap->getPosition() - Vec2(0, 5.0f * sy));
+        joltMove(capShadow, cap->getPosition() - Vec2(0, 5.0f * m_space.sy));
     }
 
     browL->applyPosition(designPoint(kBrowL));
@@ -513,7 +510,7 @@ void PatientRig::turnPupils(Vec2 touch, const std::array<float, 4>& radii,
     if (!hasValidPatient() || !hasHead())
         return;
     const auto c = static_cast<std::size_t>(m_patient - 1);
-    const float radius = radii[c] * sy;
+    const float radius = radii[c] * m_space.sy;
     auto aim = [this, radius, touch](kiln::Node* pupil, Vec2 centreDesign) {
         const Vec2 centre = designPoint(centreDesign);
         const float theta = std::atan2(touch.y - centre.y, touch.x - centre.x);
@@ -536,7 +533,7 @@ void PatientRig::gazeBegan(Vec2 touch) {
 
 void PatientRig::gazeMoved(Vec2 touch) {
     if (faceLayer) {
-        const Vec2 lean = (touch - Vec2(100.0f * sx, 100.0f * sy)) - faceHome;
+        const Vec2 lean = (touch - Vec2(100.0f * m_space.sx, 100.0f * m_space.sy)) - faceHome;
         faceLayer->setPosition(faceHome + lean * 0.02f);
     }
     turnPupils(touch, style.gazeRadiusMoved, style.gazeCentresMoved);

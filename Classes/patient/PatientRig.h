@@ -207,9 +207,6 @@ private:
 
     kiln::Node* m_scene = nullptr;
     DesignSpace m_space;
-    float sx = 1.0f;
-    float sy = 1.0f;
-    float s = 1.0f;
     int m_patient = 0;
     std::vector<PatientMouthPart> m_mouthParts;
 };

@@ -17,11 +17,8 @@ using kiln::Vec2;
 bool PatientScene::initPatientScene() {
     if (!XTLayer::init())
         return false;
-    m_space = DesignSpace::ofWindow();
-    sx = m_space.sx;
-    sy = m_space.sy;
-    s = m_space.s;
-    rig.setUp(this, m_space, m_patient);
+    space = DesignSpace::ofWindow();
+    rig.setUp(this, space, m_patient);
     return true;
 }
 
@@ -38,7 +35,7 @@ bool PatientScene::init() {
 
     buildRig();
     if (!tray.tools.empty())
-        tray.build(this, m_space, [this] { Open_bag(); });
+        tray.build(this, space, [this] { Open_bag(); });
     buildSceneParts();
 
     if (blinkInterval > 0.0f)
@@ -46,7 +43,7 @@ bool PatientScene::init() {
     demoClass::QELPromotion_HideMoreButton();
     if (popupOffAtEnd)
         demoClass::QELPromotion_ShowHomeScreenPopup(false);
-    navigation.buildLevel(this, m_space, [this](kiln::Ref* sender) { method_one(sender); });
+    navigation.buildLevel(this, space, [this](kiln::Ref* sender) { method_one(sender); });
     if (!tray.tools.empty())
         QELTimer::QELScheduleOnce(this, &PatientScene::Open_bag, 0.5f);
     return true;
@@ -166,7 +163,7 @@ void PatientScene::xtTouchesBegan(const kiln::TouchSet& touches, kiln::Event* /*
     gazeOnTouchBegan(touches);
     if (touches.empty())
         return;
-    grabTools();
+    hands.grab(touchPoint);
 }
 
 void PatientScene::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* /*event*/) {
@@ -174,28 +171,21 @@ void PatientScene::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* /*
     if (touches.empty())
         return;
     updateReturnDuration();
-    dragTools();
+    hands.drag(touchPoint, space);
 }
 
 void PatientScene::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event* /*event*/) {
-    gazeOnTouchEnded();
+    rig.gazeEnded();
     beforeToolRelease();
     releaseTools();
-}
-
-void PatientScene::grabTools() {
-    hands.grab(touchPoint);
-}
-
-bool PatientScene::dragTools() {
-    return hands.drag(touchPoint, m_space);
 }
 
 void PatientScene::releaseTools() {
     hands.release([this](PatientTool& tool) {
         if (tool.hideHintOnRelease)
-            hideHint();
-        flyToolHome(tool.sprite, tool.home, tool.hideAtHome);
+            hint.hide();
+        tray.flyHome(tool, returnDuration);
+        QELTimer::QELScheduleOnce(this, &PatientScene::function_ButtonChange, returnDuration);
     });
 }
 
@@ -245,42 +235,14 @@ void PatientScene::function_PlayEffects() {
 
 void PatientScene::updateReturnDuration() {
     const float threshold =
-        returnTiming.thresholdScaled ? returnTiming.thresholdX * sx : returnTiming.thresholdX;
+        returnTiming.thresholdScaled ? returnTiming.thresholdX * space.sx : returnTiming.thresholdX;
     returnDuration =
         touchPoint.x > threshold ? returnTiming.farDuration : returnTiming.nearDuration;
 }
 
 void PatientScene::placePickedTool(kiln::Node* sprite, Vec2 start) {
-    sprite->setPosition(designPoint(start));
-    jelly(sprite);
-}
-
-void PatientScene::flyToolHome(kiln::Node* sprite, Vec2 home, bool hideAtHome) {
-    kiln::MoveTo* flight = kiln::moveTo(returnDuration, designPoint(home));
-    if (hideAtHome)
-        sprite->runAction(kiln::sequence(flight, kiln::hide()));
-    else
-        sprite->runAction(flight);
-    QELTimer::QELScheduleOnce(this, &PatientScene::function_ButtonChange, returnDuration);
-}
-
-kiln::AudioEngine* PatientScene::audio() {
-    return kiln::AudioEngine::getInstance();
-}
-
-bool PatientScene::overlaps(const kiln::Node* a, const kiln::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-bool PatientScene::contains(const kiln::Node* node, Vec2 point) {
-    return node && node->getBoundingBox().containsPoint(point);
-}
-
-std::string PatientScene::numbered(const std::string& pattern, int n) {
-    std::string name = pattern;
-    if (const std::size_t at = name.find("%d"); at != std::string::npos)
-        name.replace(at, 2, std::to_string(n));
-    return name;
+    sprite->setPosition(space.point(start));
+    DesignSpace::jelly(sprite);
 }
 
 bool PatientScene::returnToolFromState(std::size_t /*index*/, int /*state*/) {

@@ -52,8 +52,8 @@ private:
 // One tool of a treatment scene: its slot in the tray (button, hint, pick) and, for a tool the
 // finger drags, its hand part: the sprite that follows the finger, the tip probe that works the
 // targets, where it rests while picked and flies back to, and the hooks of the drag and the
-// release. The scene runs the touch dispatch over its tools (ToolHands, through PatientScene's
-// grabTools, dragTools, releaseTools); a tool without a sprite takes no part in it.
+// release. The scene runs the touch dispatch over its tools (ToolHands: its grab, drag and
+// release); a tool without a sprite takes no part in it.
 struct PatientTool {
     // ---- The tray slot.
     std::string buttonImage;
@@ -96,7 +96,7 @@ struct PatientTool {
     // finger; null: the tool has none.
     kiln::Node* probe = nullptr;
     kiln::Vec2 probeOffset;
-    // The tool's looping sound (index into the scene's loopSounds); none: it has none.
+    // The tool's looping sound (index into the scene's loops.sounds); none: it has none.
     std::optional<std::size_t> loop;
     // Whether the loop follows the tool's work: after each move it plays when the move worked
     // at least one target (the work reports each with targetWorked) and is

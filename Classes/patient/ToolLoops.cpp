@@ -1,19 +1,12 @@
 #include "ToolLoops.h"
 
+#include "SceneKit.h"
 #include "audio/AudioEngine.h"
-
-namespace {
-
-kiln::AudioEngine* audio() {
-    return kiln::AudioEngine::getInstance();
-}
-
-}  // namespace
 
 void ToolLoops::playPending() {
     for (PatientLoopSound& loop : sounds) {
         if (loop.soundPending) {
-            loop.id = audio()->playEffect(loop.file, true);
+            loop.id = SceneKit::audio()->playEffect(loop.file, true);
             loop.soundPending = false;
             loop.playing = true;
         }
@@ -33,32 +26,32 @@ void ToolLoops::settle(std::size_t index, bool worked) {
     if (loop.id == 0 || worked == loop.playing)
         return;
     if (worked)
-        audio()->resumeEffect(loop.id);
+        SceneKit::audio()->resumeEffect(loop.id);
     else
-        audio()->pauseEffect(loop.id);
+        SceneKit::audio()->pauseEffect(loop.id);
     loop.playing = worked;
 }
 
 unsigned ToolLoops::playOwn(const std::string& file) {
-    const unsigned id = audio()->playEffect(file, true);
+    const unsigned id = SceneKit::audio()->playEffect(file, true);
     m_ownIds.push_back(id);
     return id;
 }
 
 void ToolLoops::stopAll() {
-    audio()->stopAllEffects();
+    SceneKit::audio()->stopAllEffects();
     m_ownIds.clear();
 }
 
 void ToolLoops::endAll() {
     for (unsigned id : m_ownIds) {
         if (id != 0)
-            audio()->stopEffect(id);
+            SceneKit::audio()->stopEffect(id);
     }
     m_ownIds.clear();
     for (PatientLoopSound& loop : sounds) {
         if (loop.id != 0)
-            audio()->stopEffect(loop.id);
+            SceneKit::audio()->stopEffect(loop.id);
         loop.id = 0;
         loop.playing = false;
     }

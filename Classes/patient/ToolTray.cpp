@@ -169,3 +169,13 @@ PatientTool ToolTray::makeTool(const std::string& buttonImage, const std::string
     tool.held = held;
     return tool;
 }
+
+void ToolTray::flyHome(const PatientTool& tool, float duration) const {
+    if (!tool.sprite)
+        return;
+    kiln::MoveTo* flight = kiln::moveTo(duration, m_space.point(tool.home));
+    if (tool.hideAtHome)
+        tool.sprite->runAction(kiln::sequence(flight, kiln::hide()));
+    else
+        tool.sprite->runAction(flight);
+}

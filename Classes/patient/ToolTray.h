@@ -53,6 +53,9 @@ public:
     void restoreButton(std::size_t index);
     // The button of tool `index` shows its own image again, without the wobble.
     void showButtonImage(std::size_t index);
+    // The flight home of a released tool: its sprite moves to its home (design point) in
+    // `duration` seconds and, with hideAtHome, hides there.
+    void flyHome(const PatientTool& tool, float duration) const;
 
     // A tool: its button and hint images, design x in the tray, pick and held flag.
     static PatientTool makeTool(const std::string& buttonImage, const std::string& hintImage,

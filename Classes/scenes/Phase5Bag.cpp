@@ -11,29 +11,23 @@
 
 using kiln::Vec2;
 
-namespace {
-
-const char* const kButtonSound = "btnpress.mp3";
-
-}  // namespace
-
 Phase5Bag::Phase5Bag(ToungeDoctorPhase5& scene) : m_scene(scene) {}
 
 void Phase5Bag::chooseDelays() {
-    pulseDelayA = 2.0f + static_cast<float>(kiln::Random::next32() % 3u);
-    pulseDelayB = 2.0f + static_cast<float>(kiln::Random::next32() % 3u);
-    closed = true;
+    bagPulseDelayA = 2.0f + static_cast<float>(kiln::Random::next32() % 3u);
+    bagPulseDelayB = 2.0f + static_cast<float>(kiln::Random::next32() % 3u);
+    bagClosed = true;
 }
 
 void Phase5Bag::build() {
-    const float sx = m_scene.sx;
-    const float sy = m_scene.sy;
+    const float sx = m_scene.space.sx;
+    const float sy = m_scene.space.sy;
     const Vec2 start = ToungeDoctorPhase5::kBagStart;
     auto tap = [this](kiln::Ref* sender) { m_scene.BTN_Bag1Action(sender); };
     closedButton = DesignSpace::button("setting_close.png", tap);
     openButton = DesignSpace::button("setting_open.png", tap);
     for (QELButtonImage* item : {closedButton, openButton})
-        item->applyScale(m_scene.s);
+        item->applyScale(m_scene.space.s);
     closedMenu = QELButton::btnAdd(closedButton, nullptr, start.x * sx, start.y * sy);
     openMenu = QELButton::btnAdd(openButton, nullptr, start.x * sx, start.y * sy);
     for (QELButton* menu : {closedMenu, openMenu}) {
@@ -49,24 +43,25 @@ void Phase5Bag::startPulses() {
 
 void Phase5Bag::pulse(kiln::Node* item) {
     item->runAction(kiln::repeatForever(kiln::sequence(
-        kiln::delayTime(pulseDelayA), kiln::scaleTo(0.15f, 0.8f * m_scene.s, m_scene.s),
-        kiln::scaleTo(0.15f, m_scene.s, 0.8f * m_scene.s),
-        kiln::scaleTo(0.15f, 0.8f * m_scene.s, m_scene.s),
-        kiln::scaleTo(0.15f, m_scene.s, 0.8f * m_scene.s),
-        kiln::scaleTo(0.15f, m_scene.s, m_scene.s), kiln::delayTime(pulseDelayB))));
+        kiln::delayTime(bagPulseDelayA),
+        kiln::scaleTo(0.15f, 0.8f * m_scene.space.s, m_scene.space.s),
+        kiln::scaleTo(0.15f, m_scene.space.s, 0.8f * m_scene.space.s),
+        kiln::scaleTo(0.15f, 0.8f * m_scene.space.s, m_scene.space.s),
+        kiln::scaleTo(0.15f, m_scene.space.s, 0.8f * m_scene.space.s),
+        kiln::scaleTo(0.15f, m_scene.space.s, m_scene.space.s), kiln::delayTime(bagPulseDelayB))));
 }
 
 void Phase5Bag::toggle() {
-    kiln::AudioEngine::getInstance()->playEffect(kButtonSound);
+    SceneKit::audio()->playEffect(SceneKit::kButtonSound);
     for (QELButtonImage* item : {closedButton, openButton}) {
         item->stopAllActions();
         pulse(item);
-        item->runAction(kiln::sequence(kiln::scaleTo(0.1f, 0.8f * m_scene.s),
-                                       kiln::scaleTo(0.1f, m_scene.sx, m_scene.sy)));
+        item->runAction(kiln::sequence(kiln::scaleTo(0.1f, 0.8f * m_scene.space.s),
+                                       kiln::scaleTo(0.1f, m_scene.space.sx, m_scene.space.sy)));
     }
 
     m_scene.Bag1_OpenMove_Animation();
-    if (closed) {
+    if (bagClosed) {
         for (std::size_t k = 0; k < m_scene.tray.tools.size(); ++k) {
             const PatientTool& tool = m_scene.tray.tools[k];
             kiln::Menu* menu = tool.menu;
@@ -77,14 +72,14 @@ void Phase5Bag::toggle() {
             const float delay = 0.3f + 0.1f * static_cast<float>(k + 1);
             menu->runAction(kiln::sequence(
                 kiln::delayTime(delay), kiln::delayTime(0.1f), kiln::show(),
-                kiln::easeBackOut(kiln::moveTo(0.7f, m_scene.designPoint(tool.home)))));
+                kiln::easeBackOut(kiln::moveTo(0.7f, m_scene.space.point(tool.home)))));
         }
         for (QELButton* menu : {closedMenu, openMenu}) {
             if (menu)
                 menu->runAction(
-                    kiln::moveTo(0.3f, m_scene.designPoint(ToungeDoctorPhase5::kBagPoint)));
+                    kiln::moveTo(0.3f, m_scene.space.point(ToungeDoctorPhase5::kBagPoint)));
         }
-        closed = false;
+        bagClosed = false;
         closedButton->runAction(kiln::sequence(
             kiln::delayTime(1.7f), kiln::callFunc([this] { m_scene.Bag1_CloseMove_Animation(); })));
     } else {
@@ -97,10 +92,10 @@ void Phase5Bag::toggle() {
             menu->runAction(
                 kiln::sequence(kiln::delayTime(0.1f * static_cast<float>(k)),
                                kiln::easeBackIn(kiln::moveTo(
-                                   0.7f, m_scene.designPoint(ToungeDoctorPhase5::kBagPoint))),
+                                   0.7f, m_scene.space.point(ToungeDoctorPhase5::kBagPoint))),
                                kiln::delayTime(0.1f), kiln::hide()));
         }
-        closed = true;
+        bagClosed = true;
         closedButton->runAction(kiln::sequence(
             kiln::delayTime(1.3f), kiln::callFunc([this] { m_scene.Bag1_CloseMove_Animation(); })));
     }

@@ -30,9 +30,11 @@ public:
     // Both items on or off (off while a tool is dragged).
     void setEnabled(bool enabled);
 
-    bool closed = true;
-    float pulseDelayA = 0.0f;
-    float pulseDelayB = 0.0f;
+    // Whether the bag is closed (the next tap opens it), and the waits before and after the
+    // items' pulse (each 2, 3 or 4 s).
+    bool bagClosed = true;
+    float bagPulseDelayA = 0.0f;
+    float bagPulseDelayB = 0.0f;
     QELButtonImage* closedButton = nullptr;
     QELButtonImage* openButton = nullptr;
     QELButton* closedMenu = nullptr;

@@ -48,19 +48,19 @@ void removeAndForget(T*& node) {
 PlasterBoard::PlasterBoard(Tongue_Treatment& scene) : m_scene(scene) {}
 
 void PlasterBoard::build() {
-    brush = m_scene.addImage(&m_scene, "Design_Brush.png", 0, 0, -1);
+    brush = m_scene.space.image(&m_scene, "Design_Brush.png", 0, 0, -1);
     brush->applyPosition(Tongue_Treatment::kToolParking);
     brush->applyAlpha(255);
-    brush->applyScale(m_scene.s * 0.5f);
+    brush->applyScale(m_scene.space.s * 0.5f);
 
-    boardFront = m_scene.addImage(&m_scene, "BG_Plaster_Board.png", 0, 0, 13);
+    boardFront = m_scene.space.image(&m_scene, "BG_Plaster_Board.png", 0, 0, 13);
     boardFront->applyPosition(kBoardWaiting);
 
     for (std::size_t n = 0; n < Tongue_Treatment::kColours; ++n) {
         const std::string image = "Color" + std::to_string(n + 1) + "_Bottle.png";
-        QELButtonImage* bottle = m_scene.addButton(
+        QELButtonImage* bottle = DesignSpace::button(
             image, [this](kiln::Ref* sender) { m_scene.PencilThumbAction(sender); });
-        bottle->applyScale(m_scene.s);
+        bottle->applyScale(m_scene.space.s);
         bottle->applyTag(nextColourTag);
         ++nextColourTag;
         MenuPanel* panel = MenuPanel::create(bottle);
@@ -72,10 +72,10 @@ void PlasterBoard::build() {
 
     auto boardButton = [this](const char* image, std::function<void(kiln::Ref*)> action, float x,
                               QELButtonImage*& button, MenuTouchDown*& menu) {
-        button = m_scene.addButton(image, std::move(action));
-        button->applyScale(m_scene.s);
+        button = DesignSpace::button(image, std::move(action));
+        button->applyScale(m_scene.space.s);
         menu = MenuTouchDown::create(button);
-        menu->setPosition(m_scene.designPoint(x, Tongue_Treatment::kBoardButtonsWaitingY));
+        menu->setPosition(m_scene.space.point(x, Tongue_Treatment::kBoardButtonsWaitingY));
         m_scene.addChild(menu, 15);
     };
     boardButton(
@@ -88,7 +88,7 @@ void PlasterBoard::build() {
         "BTN_Plaster_Right.png", [this](kiln::Ref* sender) { m_scene.RightAction(sender); },
         Tongue_Treatment::kRightPoint.x, rightButton, rightMenu);
 
-    knife = m_scene.addImage(&m_scene, "Plaster_Knife1.png", 0, 0, 25);
+    knife = m_scene.space.image(&m_scene, "Plaster_Knife1.png", 0, 0, 25);
     knife->applyPosition(kBoardWaiting);
     knife->applyAction(kiln::repeatForever(
         DesignSpace::frameAnimation(0.1f, {"Plaster_Knife2.png", "Plaster_Knife1.png"})));
@@ -105,9 +105,10 @@ void PlasterBoard::removeNodes() {
 void PlasterBoard::rebuild() {
     removeNodes();
 
-    boardPlaster = m_scene.addImage(nullptr, kPlasterImage, Tongue_Treatment::kBoardPlasterPoint.x,
-                                    Tongue_Treatment::kBoardPlasterPoint.y);
-    boardPlaster->applyScale(1.01f * m_scene.s);
+    boardPlaster =
+        m_scene.space.image(nullptr, kPlasterImage, Tongue_Treatment::kBoardPlasterPoint.x,
+                            Tongue_Treatment::kBoardPlasterPoint.y);
+    boardPlaster->applyScale(1.01f * m_scene.space.s);
     if (!designReset && m_scene.tonguePlaster->getTexture()) {
         // The last design applied to the tongue.
         boardPlaster->setTexture(m_scene.tonguePlaster->getTexture());
@@ -115,11 +116,11 @@ void PlasterBoard::rebuild() {
     }
     m_scene.addChild(boardPlaster, 14);
 
-    boardBack = m_scene.addImage(&m_scene, "BG_Plaster_Board.png", 384, 512);
+    boardBack = m_scene.space.image(&m_scene, "BG_Plaster_Board.png", 384, 512);
 
-    maskShape = m_scene.addImage(&m_scene, kPlasterImage, Tongue_Treatment::kBoardPlasterPoint.x,
-                                 Tongue_Treatment::kBoardPlasterPoint.y);
-    maskShape->applyScale(1.01f * m_scene.s);
+    maskShape = m_scene.space.image(&m_scene, kPlasterImage, Tongue_Treatment::kBoardPlasterPoint.x,
+                                    Tongue_Treatment::kBoardPlasterPoint.y);
+    maskShape->applyScale(1.01f * m_scene.space.s);
     if (!designReset && m_scene.plasterTextureHolder->getTexture()) {
         maskShape->setTexture(m_scene.plasterTextureHolder->getTexture());
         maskShape->setFlipY(m_scene.plasterTextureHolder->isFlipY());
@@ -144,7 +145,7 @@ void PlasterBoard::rebuild() {
 void PlasterBoard::show() {
     m_scene.setTrayEnabledForBoard(false);
     for (std::size_t n = 0; n < Tongue_Treatment::kColours; ++n) {
-        const Vec2 place = m_scene.designPoint(Tongue_Treatment::kBottlePoints[n]);
+        const Vec2 place = m_scene.space.point(Tongue_Treatment::kBottlePoints[n]);
         bottleMenus[n]->stopAllActions();
         bottleMenus[n]->setPosition(place + Vec2(0, kBottleRise));
         bottleMenus[n]->runAction(kiln::sequence(kiln::delayTime(0.1f * static_cast<float>(n)),
@@ -158,17 +159,17 @@ void PlasterBoard::show() {
         menus[i]->stopAllActions();
         menus[i]->runAction(
             kiln::sequence(kiln::delayTime(delays[i]),
-                           kiln::easeBackOut(kiln::moveTo(0.5f, m_scene.designPoint(places[i])))));
+                           kiln::easeBackOut(kiln::moveTo(0.5f, m_scene.space.point(places[i])))));
     }
     boardFront->stopAllActions();
-    boardFront->applyPosition(m_scene.designPoint(384, 512));
+    boardFront->applyPosition(m_scene.space.point(384, 512));
 }
 
 void PlasterBoard::hide() {
     m_scene.setTrayEnabledForBoard(true);
     for (std::size_t n = 0; n < Tongue_Treatment::kColours; ++n) {
         const Vec2 away =
-            m_scene.designPoint(Tongue_Treatment::kBottlePoints[n]) + Vec2(0, kBottleRise);
+            m_scene.space.point(Tongue_Treatment::kBottlePoints[n]) + Vec2(0, kBottleRise);
         bottleMenus[n]->stopAllActions();
         bottleMenus[n]->runAction(kiln::sequence(kiln::delayTime(0.1f * static_cast<float>(n)),
                                                  kiln::easeBackOut(kiln::moveTo(0.5f, away))));
@@ -182,7 +183,7 @@ void PlasterBoard::hide() {
         menus[i]->runAction(kiln::sequence(
             kiln::delayTime(delays[i]),
             kiln::easeBackOut(kiln::moveTo(
-                0.5f, m_scene.designPoint(xs[i], Tongue_Treatment::kBoardButtonsWaitingY)))));
+                0.5f, m_scene.space.point(xs[i], Tongue_Treatment::kBoardButtonsWaitingY)))));
     }
     boardFront->stopAllActions();
     boardFront->runAction(kiln::sequence(kiln::delayTime(1.0f), kiln::moveTo(0.1f, kBoardWaiting)));
@@ -192,8 +193,8 @@ void PlasterBoard::press(kiln::Node* item) {
     if (!item)
         return;
     item->stopAllActions();
-    item->runAction(
-        kiln::sequence(kiln::scaleTo(0.1f, 0.8f * m_scene.s), kiln::scaleTo(0.1f, m_scene.s)));
+    item->runAction(kiln::sequence(kiln::scaleTo(0.1f, 0.8f * m_scene.space.s),
+                                   kiln::scaleTo(0.1f, m_scene.space.s)));
 }
 
 void PlasterBoard::chooseColour(kiln::Ref* sender) {
@@ -247,10 +248,10 @@ void PlasterBoard::takeKnife(kiln::Ref* /*sender*/) {
     brushMode = false;
     eraserMode = false;
     press(knifeButton);
-    m_scene.playOwnLoop("Scissor.mp3");
+    m_scene.loops.playOwn("Scissor.mp3");
     knifeMode = true;
-    knifeButton->changeNormalImage(Tongue_Treatment::kBlankButton);
-    knifeButton->changeSelectedImage(Tongue_Treatment::kBlankButton);
+    knifeButton->changeNormalImage(ToolTray::kBlankButton);
+    knifeButton->changeSelectedImage(ToolTray::kBlankButton);
 }
 
 void PlasterBoard::cut() {
@@ -276,7 +277,7 @@ void PlasterBoard::finishCut() {
     m_scene.stitches->applyHidden(true);
     if (QELButtonImage* button = m_scene.tray.tools[Tongue_Treatment::kPlasterTool].button) {
         button->applyEnabled(true);
-        m_scene.wobbleToolButton(Tongue_Treatment::kPlasterTool);
+        m_scene.tray.wobbleButton(Tongue_Treatment::kPlasterTool);
         button->changeNormalImage(kPlasterButtonImage);
         button->changeSelectedImage(kPlasterButtonImage);
     }
@@ -313,18 +314,18 @@ void PlasterBoard::apply(kiln::Ref* /*sender*/) {
             kiln::TextureCache::getInstance()->addImage(capture->newImage(), kDesignKey);
         design = kiln::Sprite::createWithTexture(texture);
         if (design) {
-            design->setPosition(m_scene.designPoint(384, 512));
+            design->setPosition(m_scene.space.point(384, 512));
             m_scene.addChild(design);
         }
     }
 
     QELImage* outline =
-        m_scene.addImage(&m_scene, kPlasterImage, Tongue_Treatment::kBoardPlasterPoint.x,
-                         Tongue_Treatment::kBoardPlasterPoint.y);
-    outline->applyScale(1.01f * m_scene.s);
+        m_scene.space.image(&m_scene, kPlasterImage, Tongue_Treatment::kBoardPlasterPoint.x,
+                            Tongue_Treatment::kBoardPlasterPoint.y);
+    outline->applyScale(1.01f * m_scene.space.s);
 
     if (m_scene.plasterCut)
-        m_scene.hideHint();
+        m_scene.hint.hide();
     else if (design)
         maskedSpriteWithSprite(design, outline, 0.0f, 0.0f);
 
@@ -391,7 +392,7 @@ void PlasterBoard::open() {
 void PlasterBoard::putKnifeAway() {
     if (!knifeMode)
         return;
-    m_scene.stopEffectsAndOwnLoops();
+    m_scene.loops.stopAll();
     knifeButton->changeNormalImage(kKnifeButtonImage);
     knifeButton->changeSelectedImage(kKnifeButtonImage);
     knife->applyPosition(kBoardWaiting);

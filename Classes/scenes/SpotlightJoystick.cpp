@@ -18,21 +18,21 @@ bool inSquare(Vec2 p, Vec2 corner, float w) {
 SpotlightJoystick::SpotlightJoystick(ToungeDoctorPhase5& scene) : m_scene(scene) {}
 
 void SpotlightJoystick::build() {
-    const float sx = m_scene.sx;
-    const float sy = m_scene.sy;
-    joystickPad = m_scene.addImage("Joystick_Direction.png", 0, 0, 50);
+    const float sx = m_scene.space.sx;
+    const float sy = m_scene.space.sy;
+    joystickPad = m_scene.space.image(&m_scene, "Joystick_Direction.png", 0, 0, 50);
     joystickPad->applyAnchorPoint(0.5f, 0.5f);
     joystickPad->applyPosition(690 * sx, 870 * sy + 50);
-    joystickPad->applyScale(m_scene.s);
+    joystickPad->applyScale(m_scene.space.s);
 
-    spotMask = m_scene.addImage("Hider_Black.png", 384, 512);
-    spotRim = m_scene.addImage("Hider_Round.png", 384, 512, 45);
+    spotMask = m_scene.space.image(&m_scene, "Hider_Black.png", 384, 512);
+    spotRim = m_scene.space.image(&m_scene, "Hider_Round.png", 384, 512, 45);
 
     joystickRadius = joystickPad->fetchWidth() * 0.5f * sx;
     joystickCentre = joystickPad->getPosition();
-    joystickKnob = m_scene.addImage("Joystick_Move.png", 0, 0, 50);
+    joystickKnob = m_scene.space.image(&m_scene, "Joystick_Move.png", 0, 0, 50);
     joystickKnob->applyPosition(joystickCentre);
-    joystickKnob->applyScale(m_scene.s);
+    joystickKnob->applyScale(m_scene.space.s);
     spotVelocity = Vec2(0, 0);
     joystickActive = false;
 }

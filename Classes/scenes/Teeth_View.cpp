@@ -52,98 +52,101 @@ void Teeth_View::defineScene() {
     rig.style.gazeRadiusMoved = {8.0f, 8.0f, 5.0f, 8.0f};
     rig.style.char2EyeInnerRX = 480.0f;
     returnTiming = {1.0f, 0.55f, 350.0f, false};
-    loopSounds = {{"teeth polish machine.mp3"}, {"tissue.mp3"}, {"Tooth Brush.m4a"}, {"Dril.mp3"}};
+    loops.sounds = {
+        {"teeth polish machine.mp3"}, {"tissue.mp3"}, {"Tooth Brush.m4a"}, {"Dril.mp3"}};
 
     tray.tools.resize(5);
-    tray.tools[kGreenTool] = makeTool(
+    tray.tools[kGreenTool] = ToolTray::makeTool(
         "green_teeth_remover_btn.png", "green_hint.png", 225.0f,
         [this](kiln::Ref* sender) { function_GreenRemoval(sender); }, &greenHeld);
-    tray.tools[kTissueTool] = makeTool(
+    tray.tools[kTissueTool] = ToolTray::makeTool(
         "tissue_btn.png", "tissue_hint.png", 345.0f,
         [this](kiln::Ref* sender) { function_Tissue(sender); }, &tissueHeld);
-    tray.tools[kBrushTool] = makeTool(
+    tray.tools[kBrushTool] = ToolTray::makeTool(
         "brush_btn.png", "brush_hint.png", 465.0f,
         [this](kiln::Ref* sender) { function_Brush(sender); }, &brushHeld);
-    tray.tools[kDrillTool] = makeTool(
+    tray.tools[kDrillTool] = ToolTray::makeTool(
         "dril_btn.png", "drill_hint.png", 584.0f,
         [this](kiln::Ref* sender) { function_BlackRemoval(sender); }, &drillHeld);
-    tray.tools[kBracesTool] = makeTool(
+    tray.tools[kBracesTool] = ToolTray::makeTool(
         "braces_btn.png", "braces_hint.png", 705.0f,
         [this](kiln::Ref* sender) { function_Braces(sender); }, &bracesState);
 }
 
 void Teeth_View::buildMouthParts() {
-    lipsBack = addImage(rig.faceLayer, "1lips_back.png", kLipsPoint.x, kLipsPoint.y);
+    lipsBack = space.image(rig.faceLayer, "1lips_back.png", kLipsPoint.x, kLipsPoint.y);
     buildTeeth();
-    rig.upperLip2 = addImage(rig.faceLayer, "1lips_up_2.png", kLipsPoint.x, kLipsPoint.y);
-    rig.lipsSideView = addImage(rig.faceLayer, "1lips_sideview.png", kLipsPoint.x, kLipsPoint.y);
+    rig.upperLip2 = space.image(rig.faceLayer, "1lips_up_2.png", kLipsPoint.x, kLipsPoint.y);
+    rig.lipsSideView = space.image(rig.faceLayer, "1lips_sideview.png", kLipsPoint.x, kLipsPoint.y);
     for (kiln::Node* lip : {lipsBack, rig.lipsSideView, rig.upperLip1, rig.upperLip2})
-        addMouthPart(lip, true, kLipsPoint, kLipsPoint);
+        rig.addMouthPart(lip, true, kLipsPoint, kLipsPoint);
 }
 
 void Teeth_View::buildSceneParts() {
     buildToolSprites();
     buildFoam();
     buildBraces();
-    buildHintBanner("green_hint.png");
-    buildNextButton(Vec2(s, s), [this](kiln::Ref* sender) { func_NextAction(sender); });
+    hint.build(this, space, "green_hint.png");
+    navigation.buildNext(this, space, Vec2(space.s, space.s),
+                         [this](kiln::Ref* sender) { func_NextAction(sender); });
 }
 
 void Teeth_View::buildTeeth() {
     auto row = [this](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i <= last; ++i) {
             const std::string n = std::to_string(i + 1);
-            teeth[i] = addImage(rig.faceLayer, "teeth_" + n + ".png", kWaiting.x, kWaiting.y);
+            teeth[i] = space.image(rig.faceLayer, "teeth_" + n + ".png", kWaiting.x, kWaiting.y);
             yellowStains[i] =
-                addImage(rig.faceLayer, "Yellow_teeth_" + n + ".png", kWaiting.x, kWaiting.y);
+                space.image(rig.faceLayer, "Yellow_teeth_" + n + ".png", kWaiting.x, kWaiting.y);
             greenStains[i] =
-                addImage(rig.faceLayer, "Greenteeth_" + n + ".png", kWaiting.x, kWaiting.y);
+                space.image(rig.faceLayer, "Greenteeth_" + n + ".png", kWaiting.x, kWaiting.y);
         }
     };
     row(0, 5);
-    rig.upperLip1 = addImage(rig.faceLayer, "1lips_up_1.png", kLipsPoint.x, kLipsPoint.y);
+    rig.upperLip1 = space.image(rig.faceLayer, "1lips_up_1.png", kLipsPoint.x, kLipsPoint.y);
     for (std::size_t i = 0; i < 6; ++i)
-        teeth[i]->applyPosition(designPoint(kToothPoints[i]));
+        teeth[i]->applyPosition(space.point(kToothPoints[i]));
     row(6, 11);
     for (std::size_t i = 6; i < kTeeth; ++i)
-        teeth[i]->applyPosition(designPoint(kToothPoints[i]));
+        teeth[i]->applyPosition(space.point(kToothPoints[i]));
     for (std::size_t i = 0; i < kTeeth; ++i) {
         yellowStains[i]->applyPosition(teeth[i]);
         greenStains[i]->applyPosition(teeth[i]);
     }
     for (std::size_t k = 0; k < kCavities; ++k) {
-        cavities[k] = addImage(rig.faceLayer, "black" + std::to_string(k + 1) + ".png", kWaiting.x,
-                               kWaiting.y);
+        cavities[k] = space.image(rig.faceLayer, "black" + std::to_string(k + 1) + ".png",
+                                  kWaiting.x, kWaiting.y);
         cavities[k]->applyPosition(cavityPoint(k));
     }
 }
 
 Vec2 Teeth_View::cavityPoint(std::size_t k) const {
-    return designPoint(kToothPoints[kCavityTeeth[k]]);
+    return space.point(kToothPoints[kCavityTeeth[k]]);
 }
 
 void Teeth_View::buildToolSprites() {
-    greenRemover = addImage(this, "green_remove1.png", kToolParking.x, kToolParking.y);
+    greenRemover = space.image(this, "green_remove1.png", kToolParking.x, kToolParking.y);
     greenRemover->applyPosition(kToolParking);
-    greenRemover->applyAction(
-        kiln::repeatForever(frameAnimation(0.1f, {"green_remove1.png", "green_remove2.png"})));
-    toolProbe = addImage(this, "black_dot5.png", 0, 0);
+    greenRemover->applyAction(kiln::repeatForever(
+        DesignSpace::frameAnimation(0.1f, {"green_remove1.png", "green_remove2.png"})));
+    toolProbe = space.image(this, "black_dot5.png", 0, 0);
     toolProbe->applyPosition(kToolParking);
     toolProbe->applyHidden(true);
-    tissue = addImage(this, "tissue.png", 0, 0);
+    tissue = space.image(this, "tissue.png", 0, 0);
     tissue->applyPosition(kToolParking);
 
-    noseDrop = addImage(rig.faceLayer, "nozzy.png", kNoseDropPoint.x, kNoseDropPoint.y);
-    noseDrop->setScale(sx, 0.0f);
+    noseDrop = space.image(rig.faceLayer, "nozzy.png", kNoseDropPoint.x, kNoseDropPoint.y);
+    noseDrop->setScale(space.sx, 0.0f);
     noseDrop->applyAnchorPoint(0.5f, 1.0f);
     startDripLoop();
-    addMouthPart(noseDrop, false, std::nullopt, kNoseDropPoint);
+    rig.addMouthPart(noseDrop, false, std::nullopt, kNoseDropPoint);
 
-    brush = addImage(this, "brush.png", 0, 0);
+    brush = space.image(this, "brush.png", 0, 0);
     brush->applyPosition(kToolParking);
-    drill = addImage(this, "dril1.png", 0, 0);
+    drill = space.image(this, "dril1.png", 0, 0);
     drill->applyPosition(kToolParking);
-    drill->applyAction(kiln::repeatForever(frameAnimation(0.1f, {"dril1.png", "dril2.png"})));
+    drill->applyAction(
+        kiln::repeatForever(DesignSpace::frameAnimation(0.1f, {"dril1.png", "dril2.png"})));
 
     defineHands();
 }
@@ -153,7 +156,7 @@ void Teeth_View::defineHands() {
     // put away, both eyes open again and the blink comes back.
     auto eyesBackAfterTool = [this] {
         openEyesAfterTool();
-        resetEyelids();
+        rig.resetEyelids();
         scheduleEyeAnimation(2.0f);
         audio()->stopAllEffects();
     };
@@ -168,7 +171,7 @@ void Teeth_View::defineHands() {
     green.loop = kPolishLoop;
     green.loopFollowsWork = true;
     // Above the top limit the remover stays where it is and wipes nothing.
-    green.allowDrag = [this] { return touchPoint.y <= kGreenTopLimit * sy; };
+    green.allowDrag = [this] { return touchPoint.y <= kGreenTopLimit * space.sy; };
     green.work = [this] {
         wipeOverlays(greenStains, "greenparticalTexture.png");
         eyesUnderProbe();
@@ -186,7 +189,7 @@ void Teeth_View::defineHands() {
         if (overlaps(tissue, noseDrop) && rig.nose) {
             if (QELParticle* burst = QELParticle::particleAdd(
                     this, kRewardBurst, rig.nose->getPositionX(), rig.nose->getPositionY()))
-                burst->setScale(sx, sy);
+                burst->setScale(space.sx, space.sy);
         }
         audio()->stopAllEffects();
     };
@@ -231,21 +234,21 @@ void Teeth_View::defineHands() {
 
 void Teeth_View::buildFoam() {
     for (std::size_t j = 0; j < kFoamSprites; ++j) {
-        foam[j] = addImage(rig.faceLayer, "brush_bubble.png", 0, 0);
+        foam[j] = space.image(rig.faceLayer, "brush_bubble.png", 0, 0);
         foam[j]->applyPosition(kWaiting);
-        foam[j]->applyScale(s);
+        foam[j]->applyScale(space.s);
         foam[j]->applyAlpha(0);
     }
     for (std::size_t j = 0; j < kFoamUsed; ++j) {
-        foam[j]->applyPosition(designPoint(kFoamPlaces[j].point));
-        foam[j]->applyScale(s * kFoamPlaces[j].factor);
+        foam[j]->applyPosition(space.point(kFoamPlaces[j].point));
+        foam[j]->applyScale(space.s * kFoamPlaces[j].factor);
     }
 }
 
 void Teeth_View::buildBraces() {
-    fittedBraces = addImage(rig.faceLayer, "braces.png", 0, 0);
+    fittedBraces = space.image(rig.faceLayer, "braces.png", 0, 0);
     fittedBraces->applyPosition(kToolParking);
-    heldBraces = addImage(this, "braces.png", 0, 0);
+    heldBraces = space.image(this, "braces.png", 0, 0);
     heldBraces->applyPosition(kToolParking);
     bracesSparkle =
         QELParticle::particleAdd(this, "braces_done.plist", kToolParking.x, kToolParking.y);
@@ -262,10 +265,12 @@ void Teeth_View::startDripLoop() {
     if (!noseDrop)
         return;
     noseDrop->applyAction(kiln::repeatForever(kiln::sequence(
-        kiln::delayTime(6.0f), kiln::scaleTo(2.0f, s, s), kiln::scaleTo(0.2f, s, 1.2f * s),
-        kiln::scaleTo(0.2f, s, s), kiln::scaleTo(0.2f, s, 1.2f * s),
-        kiln::scaleTo(0.2f, 1.1f * sx, 1.1f * sy), kiln::delayTime(0.2f),
-        kiln::scaleTo(0.2f, 1.2f * sx, 1.2f * sy), kiln::scaleTo(0.2f, sx, sy))));
+        kiln::delayTime(6.0f), kiln::scaleTo(2.0f, space.s, space.s),
+        kiln::scaleTo(0.2f, space.s, 1.2f * space.s), kiln::scaleTo(0.2f, space.s, space.s),
+        kiln::scaleTo(0.2f, space.s, 1.2f * space.s),
+        kiln::scaleTo(0.2f, 1.1f * space.sx, 1.1f * space.sy), kiln::delayTime(0.2f),
+        kiln::scaleTo(0.2f, 1.2f * space.sx, 1.2f * space.sy),
+        kiln::scaleTo(0.2f, space.sx, space.sy))));
 }
 
 void Teeth_View::parkFoam() {
@@ -278,20 +283,20 @@ void Teeth_View::parkFoam() {
 void Teeth_View::function_GreenRemoval(kiln::Ref* /*sender*/) {
     beginToolPick(kGreenTool);
     startNervousBlink(false);
-    loopSounds[kPolishLoop].soundPending = true;
-    loopSounds[kTissueLoop].soundPending = false;
-    loopSounds[kBrushLoop].soundPending = false;
-    loopSounds[kDrillLoop].soundPending = false;
+    loops.sounds[kPolishLoop].soundPending = true;
+    loops.sounds[kTissueLoop].soundPending = false;
+    loops.sounds[kBrushLoop].soundPending = false;
+    loops.sounds[kDrillLoop].soundPending = false;
     placePickedTool(kGreenTool);
     parkFoam();
 }
 
 void Teeth_View::function_Tissue(kiln::Ref* /*sender*/) {
     beginToolPick(kTissueTool);
-    loopSounds[kPolishLoop].soundPending = false;
-    loopSounds[kTissueLoop].soundPending = true;
-    loopSounds[kBrushLoop].soundPending = false;
-    loopSounds[kDrillLoop].soundPending = false;
+    loops.sounds[kPolishLoop].soundPending = false;
+    loops.sounds[kTissueLoop].soundPending = true;
+    loops.sounds[kBrushLoop].soundPending = false;
+    loops.sounds[kDrillLoop].soundPending = false;
     placePickedTool(kTissueTool);
     sneezePending = 1;
     flinchDone = 0;
@@ -300,24 +305,24 @@ void Teeth_View::function_Tissue(kiln::Ref* /*sender*/) {
 
 void Teeth_View::function_Brush(kiln::Ref* /*sender*/) {
     beginToolPick(kBrushTool);
-    loopSounds[kPolishLoop].soundPending = false;
-    loopSounds[kTissueLoop].soundPending = false;
-    loopSounds[kBrushLoop].soundPending = true;
-    loopSounds[kDrillLoop].soundPending = false;
+    loops.sounds[kPolishLoop].soundPending = false;
+    loops.sounds[kTissueLoop].soundPending = false;
+    loops.sounds[kBrushLoop].soundPending = true;
+    loops.sounds[kDrillLoop].soundPending = false;
     placePickedTool(kBrushTool);
     for (std::size_t j = 0; j < kFoamUsed; ++j) {
         foam[j]->applyAlpha(0);
-        foam[j]->applyPosition(designPoint(kFoamPlaces[j].point));
+        foam[j]->applyPosition(space.point(kFoamPlaces[j].point));
     }
 }
 
 void Teeth_View::function_BlackRemoval(kiln::Ref* /*sender*/) {
     beginToolPick(kDrillTool);
     startNervousBlink(true);
-    loopSounds[kPolishLoop].soundPending = false;
-    loopSounds[kTissueLoop].soundPending = false;
-    loopSounds[kBrushLoop].soundPending = false;
-    loopSounds[kDrillLoop].soundPending = true;
+    loops.sounds[kPolishLoop].soundPending = false;
+    loops.sounds[kTissueLoop].soundPending = false;
+    loops.sounds[kBrushLoop].soundPending = false;
+    loops.sounds[kDrillLoop].soundPending = true;
     placePickedTool(kDrillTool);
     drillHeld = 1;
     parkFoam();
@@ -327,8 +332,8 @@ void Teeth_View::function_Braces(kiln::Ref* /*sender*/) {
     beginToolPick(kBracesTool);
     placePickedTool(kBracesTool);
     if (bracesSparkle)
-        bracesSparkle->applyPosition(designPoint(3880000, 4130000));
-    fittedBraces->applyPosition(designPoint(699000, 91000));
+        bracesSparkle->applyPosition(space.point(3880000, 4130000));
+    fittedBraces->applyPosition(space.point(699000, 91000));
     bracesState = 1;
     parkFoam();
 }
@@ -340,7 +345,7 @@ void Teeth_View::func_NextAction(kiln::Ref* sender) {
 // ---- Tools at work ---------------------------------------------------------------------------
 
 void Teeth_View::throwCrumb(const char* image, Vec2 from) {
-    QELImage* crumb = addImage(nullptr, image, 0, 0);
+    QELImage* crumb = space.image(nullptr, image, 0, 0);
     crumb->applyPosition(from);
     crumb->applyAlpha(0);
     addChild(crumb, 7);
@@ -357,7 +362,7 @@ void Teeth_View::wipeOverlays(std::array<QELImage*, N>& overlays, const char* cr
         if (!overlaps(toolProbe, overlay))
             continue;
         if (overlay->fetchAlpha() > 1.0f) {
-            targetWorked();
+            hands.targetWorked();
             overlay->applyAlpha(overlay->fetchAlpha() - 5.0f);
             throwCrumb(crumbImage, overlay->getPosition());
             bool allGone = true;
@@ -365,8 +370,8 @@ void Teeth_View::wipeOverlays(std::array<QELImage*, N>& overlays, const char* cr
                 allGone = allGone && other->getOpacity() == 0;
             if (allGone) {
                 if (QELParticle* burst = QELParticle::particleAdd(
-                        this, kRewardBurst, kRewardPoint.x * sx, kRewardPoint.y * sy))
-                    burst->setScale(sx, sy);
+                        this, kRewardBurst, kRewardPoint.x * space.sx, kRewardPoint.y * space.sy))
+                    burst->setScale(space.sx, space.sy);
             }
         } else {
             overlay->applyAlpha(0);
@@ -380,11 +385,11 @@ void Teeth_View::eyesUnderProbe() {
     if (overlaps(toolProbe, rig.eyeInnerL))
         QELTimer::QELScheduleOnce(this, &PatientScene::function_EyeCloseL, 0.1f);
     else
-        reopenEyeL();
+        rig.reopenEyeL();
     if (overlaps(toolProbe, rig.eyeInnerR))
         QELTimer::QELScheduleOnce(this, &PatientScene::function_EyeCloseR, 0.1f);
     else
-        reopenEyeR();
+        rig.reopenEyeR();
 }
 
 void Teeth_View::openEyesAfterTool() {
@@ -395,8 +400,8 @@ void Teeth_View::openEyesAfterTool() {
         rig.eyeClosedL->stopAllActions();
         rig.eyeClosedR->stopAllActions();
     }
-    reopenEyeL();
-    reopenEyeR();
+    rig.reopenEyeL();
+    rig.reopenEyeR();
 }
 
 void Teeth_View::wipeNose() {
@@ -429,7 +434,7 @@ void Teeth_View::brushTeeth() {
         if (!overlaps(toolProbe, stain))
             continue;
         if (stain->fetchAlpha() > 1.0f) {
-            targetWorked();
+            hands.targetWorked();
             stain->applyAlpha(stain->fetchAlpha() - 5.0f);
         } else {
             stain->applyAlpha(0);
@@ -441,8 +446,8 @@ void Teeth_View::brushTeeth() {
             parkFoam();
             if (brushDone == 1) {
                 brushDone = 2;
-                QELParticle::particleAdd(this, "brush_done.plist", kBrushRewardPoint.x * sx,
-                                         kBrushRewardPoint.y * sy);
+                QELParticle::particleAdd(this, "brush_done.plist", kBrushRewardPoint.x * space.sx,
+                                         kBrushRewardPoint.y * space.sy);
             }
         }
     }
@@ -452,7 +457,7 @@ void Teeth_View::brushTeeth() {
         if (!overlaps(toolProbe, item))
             continue;
         if (item->fetchAlpha() < 255.0f) {
-            targetWorked();
+            hands.targetWorked();
             item->applyAlpha(item->fetchAlpha() + 5.0f);
         } else {
             item->applyAlpha(255);
@@ -465,28 +470,28 @@ void Teeth_View::fitBraces() {
         return;
     bracesState = 2;
     heldBraces->applyPosition(Vec2(10000, 100000));
-    fittedBraces->applyPosition(designPoint(kBracesFitted));
+    fittedBraces->applyPosition(space.point(kBracesFitted));
     if (bracesSparkle)
-        bracesSparkle->applyPosition(designPoint(kBracesFitted));
+        bracesSparkle->applyPosition(space.point(kBracesFitted));
     fittedBraces->stopAllActions();
-    hideHint();
+    hint.hide();
     QELTimer::QELScheduleOnce(this, &PatientScene::function_ButtonChange, returnDuration);
 }
 
 void Teeth_View::beforeToolRelease() {
-    resetEyelids();
+    rig.resetEyelids();
 }
 
 // ---- Flinch, relax, return -----------------------------------------------------------------
 
 void Teeth_View::flinchSceneParts() {
-    const Vec2 up(0, 10.0f * sy);
+    const Vec2 up(0, 10.0f * space.sy);
     for (std::size_t i = 0; i < kTeeth; ++i)
-        teeth[i]->applyPosition(designPoint(kToothPoints[i]));
+        teeth[i]->applyPosition(space.point(kToothPoints[i]));
     for (std::size_t i = 0; i < kTeeth; ++i) {
         for (QELImage* part : {teeth[i], yellowStains[i], greenStains[i]}) {
             part->stopAllActions();
-            joltMove(part, part->getPosition() + up);
+            PatientRig::joltMove(part, part->getPosition() + up);
         }
     }
     for (std::size_t k = 0; k < kCavities; ++k)
@@ -496,8 +501,8 @@ void Teeth_View::flinchSceneParts() {
 void Teeth_View::relaxSceneParts() {
     for (std::size_t i = 0; i < kTeeth; ++i) {
         for (QELImage* part : {teeth[i], yellowStains[i], greenStains[i]})
-            stopJolt(part);
-        teeth[i]->applyPosition(designPoint(kToothPoints[i]));
+            PatientRig::stopJolt(part);
+        teeth[i]->applyPosition(space.point(kToothPoints[i]));
         yellowStains[i]->applyPosition(teeth[i]);
         greenStains[i]->applyPosition(teeth[i]);
     }

@@ -20,7 +20,7 @@ class Teeth_View : public PatientSceneCreators<Teeth_View> {
 public:
     // Tray order, also the order of tools.
     enum Tool : std::size_t { kGreenTool, kTissueTool, kBrushTool, kDrillTool, kBracesTool };
-    // Order of loopSounds.
+    // Order of loops.sounds.
     enum Loop : std::size_t { kPolishLoop, kTissueLoop, kBrushLoop, kDrillLoop };
 
     static constexpr std::size_t kTeeth = 12;

@@ -30,7 +30,7 @@ struct GermLook {
     float sway;
     kiln::Color3B blastTint;
 };
-constexpr GermLook kGermLooks[Tongue_View::kGerms] = {
+constexpr GermLook kGermLooks[TongueForks::kGerms] = {
     {"playarea_blue_germs_%d.png", 8, 0.4f, 9.0f, {164, 118, 201}},
     {"playarea_green_germs_%d.png", 6, 0.3f, 6.0f, {132, 154, 38}},
     {"playarea_orange_germs_%d.png", 4, 0.5f, 0.0f, {216, 142, 0}},
@@ -56,44 +56,45 @@ constexpr float kComeOutSkinY = 1.3f;
 TongueForks::TongueForks(Tongue_View& scene) : m_scene(scene) {}
 
 void TongueForks::buildForks() {
-    for (std::size_t i = 0; i < Tongue_View::kForks; ++i) {
-        QELImage* skin = m_scene.addImage(m_scene.rig.tongueLayer, "playarea_fork_skin.png", 0, 0);
+    for (std::size_t i = 0; i < kForks; ++i) {
+        QELImage* skin =
+            m_scene.space.image(m_scene.rig.tongueLayer, "playarea_fork_skin.png", 0, 0);
         skin->applyPosition(kForkWaiting);
-        skin->applyScale(m_scene.s);
+        skin->applyScale(m_scene.space.s);
         skin->applyAnchorPoint(0.6f, 0.0f);
-        skin->setScale(0.8f * m_scene.s, 0.6f * m_scene.s);
+        skin->setScale(0.8f * m_scene.space.s, 0.6f * m_scene.space.s);
         forkSkins[i] = skin;
-        QELImage* fork = m_scene.addImage(m_scene.rig.tongueLayer, "playarea_fork.png", 0, 0);
+        QELImage* fork = m_scene.space.image(m_scene.rig.tongueLayer, "playarea_fork.png", 0, 0);
         fork->applyPosition(kForkWaiting);
         fork->applyPosition(kForkParked);
-        fork->applyScale(m_scene.s);
+        fork->applyScale(m_scene.space.s);
         fork->applyAnchorPoint(0.6f, 0.0f);
         forks[i] = fork;
     }
     for (std::size_t i = 0; i < Tongue_View::kForkPoints.size(); ++i) {
-        forkSkins[i]->applyPosition(m_scene.designPoint(Tongue_View::kForkSkinPoints[i]));
-        forks[i]->applyPosition(m_scene.designPoint(Tongue_View::kForkPoints[i]));
+        forkSkins[i]->applyPosition(m_scene.space.point(Tongue_View::kForkSkinPoints[i]));
+        forks[i]->applyPosition(m_scene.space.point(Tongue_View::kForkPoints[i]));
     }
 }
 
 void TongueForks::buildGerms() {
-    for (std::size_t i = 0; i < Tongue_View::kGerms; ++i) {
-        QELImage* germ = m_scene.addImage(
+    for (std::size_t i = 0; i < kGerms; ++i) {
+        QELImage* germ = m_scene.space.image(
             m_scene.rig.tongueLayer, Tongue_View::numbered(kGermLooks[i].frameFormat, 1), 0, 0);
         germ->applyPosition(kGermWaiting);
-        germ->applyScale(m_scene.s);
-        germ->applyPosition(m_scene.designPoint(Tongue_View::kGermPoints[i]));
+        germ->applyScale(m_scene.space.s);
+        germ->applyPosition(m_scene.space.point(Tongue_View::kGermPoints[i]));
         germs[i] = germ;
     }
     germs[2]->applyRotation(90.0f);
-    blastSprite = m_scene.addImage(m_scene.rig.tongueLayer, "playarea_gems_blast_1.png", 0, 0);
+    blastSprite = m_scene.space.image(m_scene.rig.tongueLayer, "playarea_gems_blast_1.png", 0, 0);
     blastSprite->applyPosition(kBlastWaiting);
-    blastSprite->applyScale(m_scene.s);
-    germSoundId = m_scene.playOwnLoop("GermsMove.mp3");
+    blastSprite->applyScale(m_scene.space.s);
+    germSoundId = m_scene.loops.playOwn("GermsMove.mp3");
 }
 
 void TongueForks::animateGerms() {
-    for (std::size_t i = 0; i < Tongue_View::kGerms; ++i) {
+    for (std::size_t i = 0; i < kGerms; ++i) {
         const GermLook& look = kGermLooks[i];
         std::vector<std::string> frames;
         for (int n = 1; n <= look.frames; ++n)
@@ -104,14 +105,15 @@ void TongueForks::animateGerms() {
             germs[i]->applyAction(kiln::repeatForever(
                 kiln::sequence(kiln::rotateTo(2.0f, look.sway), kiln::rotateTo(2.0f, -look.sway))));
         }
-        germs[i]->applyAction(kiln::repeatForever(kiln::sequence(
-            kiln::scaleTo(0.5f, m_scene.sx + 0.2f * m_scene.s, m_scene.sy + 0.2f * m_scene.s),
-            kiln::scaleTo(0.5f, m_scene.sx, m_scene.sy))));
+        germs[i]->applyAction(kiln::repeatForever(
+            kiln::sequence(kiln::scaleTo(0.5f, m_scene.space.sx + 0.2f * m_scene.space.s,
+                                         m_scene.space.sy + 0.2f * m_scene.space.s),
+                           kiln::scaleTo(0.5f, m_scene.space.sx, m_scene.space.sy))));
     }
 }
 
 bool TongueForks::touchBegan() {
-    for (std::size_t i = 0; i < Tongue_View::kGerms; ++i) {
+    for (std::size_t i = 0; i < kGerms; ++i) {
         if (germState[i] != 0 || !Tongue_View::contains(germs[i], m_scene.touchPoint))
             continue;
         m_scene.function_EyeCloseR();
@@ -119,12 +121,12 @@ bool TongueForks::touchBegan() {
         blastSprite->applyPosition(kBlastParked);
         germState[i] = 2;
         blast(i);
-        kiln::AudioEngine::getInstance()->stopAllEffects();
-        kiln::AudioEngine::getInstance()->playEffect("GermsMoveKill.mp3");
+        SceneKit::audio()->stopAllEffects();
+        SceneKit::audio()->playEffect("GermsMoveKill.mp3");
         return true;
     }
 
-    for (std::size_t j = 0; j < Tongue_View::kForks; ++j) {
+    for (std::size_t j = 0; j < kForks; ++j) {
         // A thrown fork is gone for good, even while it is still falling across the screen.
         if (pullPhase != 0 || forkState[j] == 3 ||
             !Tongue_View::contains(forks[j], m_scene.touchPoint))
@@ -142,7 +144,7 @@ bool TongueForks::touchBegan() {
 }
 
 void TongueForks::blast(std::size_t i) {
-    kiln::AudioEngine::getInstance()->stopAllEffects();
+    SceneKit::audio()->stopAllEffects();
     blastSprite->setColor(kGermLooks[i].blastTint);
     germBlasted[i] = 1;
     germState[i] = 3;
@@ -158,31 +160,31 @@ void TongueForks::blast(std::size_t i) {
 void TongueForks::shutEyesForPull() {
     if (!m_scene.rig.eyeClosedR || !m_scene.rig.eyeClosedL)
         return;
-    const std::string closed = m_scene.patientImage("char%d_eye_close2_R.png");
+    const std::string closed = m_scene.rig.patientImage("char%d_eye_close2_R.png");
     m_scene.rig.eyeClosedR->imageChange(closed);
     m_scene.rig.eyeClosedL->imageChange(closed);
     for (QELImage* part : {m_scene.rig.pupilR, m_scene.rig.pupilL, m_scene.rig.eyeInnerR,
                            m_scene.rig.eyeInnerL, m_scene.rig.eyelidR, m_scene.rig.eyelidL})
         part->applyHidden(true);
-    m_scene.rig.eyeClosedR->applyPosition(m_scene.designPoint(Tongue_View::kEyeClosedRPoint));
-    m_scene.rig.eyeClosedL->applyPosition(m_scene.designPoint(Tongue_View::kEyeClosedLPoint));
+    m_scene.rig.eyeClosedR->applyPosition(m_scene.space.point(PatientRig::kEyeClosedRPoint));
+    m_scene.rig.eyeClosedL->applyPosition(m_scene.space.point(PatientRig::kEyeClosedLPoint));
 }
 
 void TongueForks::stretchFork(std::size_t k, int d) {
     QELImage* skin = forkSkins[k];
     QELImage* fork = forks[k];
     const float distance = static_cast<float>(d);
-    if (distance > kTearDistance * m_scene.s) {
+    if (distance > kTearDistance * m_scene.space.s) {
         skin->stopAllActions();
         fork->stopAllActions();
-        skin->setScale(m_scene.sx, 1.31f * m_scene.s);
-        fork->applyScaleY(1.5f * m_scene.s);
+        skin->setScale(m_scene.space.sx, 1.31f * m_scene.space.s);
+        fork->applyScaleY(1.5f * m_scene.space.s);
         return;
     }
     for (const StretchRow& row : kStretchLadder) {
-        if (distance < row.bound * m_scene.s) {
-            skin->setScale(m_scene.sx, row.skinY * m_scene.s);
-            fork->setScale(m_scene.sx, row.forkY * m_scene.s);
+        if (distance < row.bound * m_scene.space.s) {
+            skin->setScale(m_scene.space.sx, row.skinY * m_scene.space.s);
+            fork->setScale(m_scene.space.sx, row.forkY * m_scene.space.s);
             return;
         }
     }
@@ -197,22 +199,22 @@ void TongueForks::pull() {
         shutEyesForPull();
         if (ouchState == 1) {
             ouchState = 2;
-            kiln::AudioEngine::getInstance()->playEffect("ouch_boy.m4a");
+            SceneKit::audio()->playEffect("ouch_boy.m4a");
         }
         const int d = static_cast<int>((m_scene.touchPoint - forkGrabPoint[k]).length());
         stretchFork(k, d);
-        if (skin->fetchScaleY() > kComeOutSkinY * m_scene.s) {
-            fork->applyAction(kiln::scaleTo(1.0f, m_scene.s));
+        if (skin->fetchScaleY() > kComeOutSkinY * m_scene.space.s) {
+            fork->applyAction(kiln::scaleTo(1.0f, m_scene.space.s));
             skin->applyAction(kiln::scaleTo(0.2f, 0.0f));
             forkState[k] = 2;
             pullPhase = 2;
-            kiln::AudioEngine::getInstance()->stopAllEffects();
-            kiln::AudioEngine::getInstance()->playEffect("Fork_Removing.m4a");
+            SceneKit::audio()->stopAllEffects();
+            SceneKit::audio()->playEffect("Fork_Removing.m4a");
         }
     }
     if (forkState[k] == 2 && pullPhase == 2) {
         skin->stopAllActions();
-        skin->applyAction(kiln::scaleTo(0.3f, m_scene.sx, 0.0f));
+        skin->applyAction(kiln::scaleTo(0.3f, m_scene.space.sx, 0.0f));
         // Stopped, the fork keeps the stretch the pull gave it.
         fork->stopAllActions();
         m_scene.rig.tongueLayer->reorderChild(fork, 500);
@@ -242,9 +244,9 @@ kiln::Action* TongueForks::forkWiggle() {
 void TongueForks::springBackFork(std::size_t k) {
     m_scene.function_CloseToNormal();
     forkSkins[k]->stopAllActions();
-    forkSkins[k]->applyAction(kiln::scaleTo(0.2f, 0.8f * m_scene.s, 0.6f * m_scene.s));
+    forkSkins[k]->applyAction(kiln::scaleTo(0.2f, 0.8f * m_scene.space.s, 0.6f * m_scene.space.s));
     forks[k]->stopAllActions();
-    forks[k]->applyAction(kiln::scaleTo(0.2f, m_scene.s));
+    forks[k]->applyAction(kiln::scaleTo(0.2f, m_scene.space.s));
     forks[k]->applyAction(forkWiggle());
     m_scene.rig.tongueLayer->reorderChild(forks[k], 10);
     pullPhase = 0;
@@ -254,14 +256,14 @@ void TongueForks::throwAway(std::size_t k) {
     QELImage* fork = forks[k];
     m_scene.rig.tongueLayer->reorderChild(fork, 10);
     fork->stopAllActions();
-    const Vec2 below(fork->getPositionX(), -50.0f * m_scene.sy);
+    const Vec2 below(fork->getPositionX(), -50.0f * m_scene.space.sy);
     fork->applyAction(kiln::moveTo(2.0f, below));
     fork->applyAction(kiln::repeatForever(kiln::rotateBy(0.4f, 60.0f)));
-    fork->applyAction(kiln::scaleTo(0.8f, m_scene.s));
+    fork->applyAction(kiln::scaleTo(0.8f, m_scene.space.s));
     fork->applyAction(
         kiln::sequence(kiln::delayTime(2.0f), kiln::moveTo(0.5f, below), kiln::hide()));
-    fork->applyAction(
-        kiln::sequence(kiln::delayTime(2.0f), kiln::scaleTo(0.5f, 0.4f * m_scene.s), kiln::hide()));
+    fork->applyAction(kiln::sequence(kiln::delayTime(2.0f),
+                                     kiln::scaleTo(0.5f, 0.4f * m_scene.space.s), kiln::hide()));
     forkState[k] = 3;
     pullPhase = 0;
 }

@@ -16,9 +16,11 @@ class Tongue_View;
 // cries), springs back when let go too early and is thrown off the screen once out; one fork
 // wiggles every second. A tap on a living germ blasts it, tinted with its colour. The nodes
 // are on the scene's tongue layer, owned by the scene graph; the scene's entry points
-// (forkRotate, forkAnimation, blastAnimation) run these steps.
+// (forkCreate, smallGemsCreate, smallGemsAnimation, forkRotate, forkAnimation, blastAnimation)
+// run these steps.
 class TongueForks {
 public:
+    // Forks 0-2 stand in the tongue; fork 3 and its skin are made but stay parked.
     static constexpr std::size_t kForks = 4;
     static constexpr std::size_t kGerms = 3;
 

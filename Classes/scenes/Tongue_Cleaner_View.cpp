@@ -45,21 +45,21 @@ void Tongue_Cleaner_View::defineTools() {
     returnTiming = {0.75f, 0.25f, 350.0f, true};
     sceneId = SceneId::TongueCleaning;
     // The scene starts its tool loops itself; function_PlayEffects has none to start.
-    loopSounds.clear();
+    loops.sounds.clear();
 
     // The held flags are the scene's own states (2: the injection or the spray is under way,
     // and ends by itself); the tools' nodes are parked on their return once they are made.
     tray.tools.resize(4);
-    tray.tools[kScraperTool] = makeTool(
+    tray.tools[kScraperTool] = ToolTray::makeTool(
         "ToungeClener_btn.png", "Tongue_CleanHint.png", 225.0f,
         [this](kiln::Ref* sender) { function_TongueCleaner(sender); }, &scraperHeld);
-    tray.tools[kInjectionTool] = makeTool(
+    tray.tools[kInjectionTool] = ToolTray::makeTool(
         "Injection_btn.png", "", 345.0f, [this](kiln::Ref* sender) { function_Injection(sender); },
         &injectionState);
-    tray.tools[kShockTool] = makeTool(
+    tray.tools[kShockTool] = ToolTray::makeTool(
         "shock_btn.png", "Shock_Hint.png", 465.0f,
         [this](kiln::Ref* sender) { function_Shock(sender); }, &shockHeld);
-    tray.tools[kSprayTool] = makeTool(
+    tray.tools[kSprayTool] = ToolTray::makeTool(
         "bugkiller_btn.png", "", 584.0f, [this](kiln::Ref* sender) { function_GermKiller(sender); },
         &sprayState);
 }
@@ -81,7 +81,8 @@ void Tongue_Cleaner_View::buildOverMouth() {
 
 void Tongue_Cleaner_View::buildSceneParts() {
     buildToolSprites();
-    buildNextButton(Vec2(sx, 0.8f * sy), [this](kiln::Ref* sender) { Next_Action(sender); });
+    navigation.buildNext(this, space, Vec2(space.sx, 0.8f * space.sy),
+                         [this](kiln::Ref* sender) { Next_Action(sender); });
 }
 
 // ---- Set-up --------------------------------------------------------------------------------
@@ -92,59 +93,62 @@ void Tongue_Cleaner_View::buildMouth() {
 
     // The throat is set one point left of where the flinch and the relax put it, so after the
     // first flinch it stands at x 387.
-    rig.addOpenMouthParts(kLipsPoint);
+    rig.addOpenMouthParts(PatientRig::kLipsPoint);
 }
 
 void Tongue_Cleaner_View::buildTongue() {
     rig.addTongue();
-    coating = addImage(rig.tongueLayer, "ToungeClener_Mask.png", kCoatingPoint.x, kCoatingPoint.y);
+    coating =
+        space.image(rig.tongueLayer, "ToungeClener_Mask.png", kCoatingPoint.x, kCoatingPoint.y);
     coating->applyAlpha(255);
 }
 
 void Tongue_Cleaner_View::startMotion() {
-    rig.tongueLayer->runAction(tongueSway());
-    rig.tongueLayer->runAction(kiln::repeatForever(kiln::jumpBy(3.0f, Vec2(0, 0), 5.0f * sy, 2)));
+    rig.tongueLayer->runAction(PatientRig::tongueSway());
+    rig.tongueLayer->runAction(
+        kiln::repeatForever(kiln::jumpBy(3.0f, Vec2(0, 0), 5.0f * space.sy, 2)));
     rig.startIdleMotion();
 }
 
 void Tongue_Cleaner_View::buildToolSprites() {
-    tipProbe = addImage(this, "black_dot5.png", 0, 0);
+    tipProbe = space.image(this, "black_dot5.png", 0, 0);
     tipProbe->applyPosition(kToolParking);
     tipProbe->applyHidden(true);
-    targetProbe = addImage(this, "black_dot5.png", 0, 0);
+    targetProbe = space.image(this, "black_dot5.png", 0, 0);
     targetProbe->applyPosition(kToolParking);
     targetProbe->applyHidden(true);
 
-    scraper = addImage(this, "Move_ToungeClener.png", 0, 0);
+    scraper = space.image(this, "Move_ToungeClener.png", 0, 0);
     scraper->applyPosition(kToolParking);
-    injectionHint = addImage(this, "Hint_Injection.png", 0, 0);
+    injectionHint = space.image(this, "Hint_Injection.png", 0, 0);
     injectionHint->applyPosition(kToolParking);
     injectionHint->applyRotation(130.0f);
-    syringe = addImage(this, "Injection1_Animation.png", 0, 0);
+    syringe = space.image(this, "Injection1_Animation.png", 0, 0);
     syringe->applyPosition(kToolParking);
     syringe->applyRotation(130.0f);
-    shockWand = addImage(this, "shock1.png", 0, 0);
+    shockWand = space.image(this, "shock1.png", 0, 0);
     shockWand->applyPosition(kToolParking);
-    shockWand->applyAction(kiln::repeatForever(frameAnimation(0.1f, {"shock1.png", "shock2.png"})));
+    shockWand->applyAction(
+        kiln::repeatForever(DesignSpace::frameAnimation(0.1f, {"shock1.png", "shock2.png"})));
 
     sprayCloud = QELParticle::particleAdd(this, "Germs_Spray_Particals.plist", kCloudWaiting.x,
                                           kCloudWaiting.y);
-    sprayHint = addImage(this, "Hint_BugKiller.png", 0, 0);
+    sprayHint = space.image(this, "Hint_BugKiller.png", 0, 0);
     sprayHint->applyPosition(kToolParking);
-    sprayCan = addImage(this, "bugkiller.png", 0, 0);
+    sprayCan = space.image(this, "bugkiller.png", 0, 0);
     sprayCan->applyPosition(kToolParking);
 
-    buildHintBanner("Tongue_CleanHint.png");
+    hint.build(this, space, "Tongue_CleanHint.png");
 
     for (std::size_t i = 0; i < kGerms; ++i) {
-        QELImage* germ = addImage(this, numbered("Move_Germs%d.png", static_cast<int>(i + 1)),
-                                  kGermWaiting.x, kGermWaiting.y);
+        QELImage* germ = space.image(this, numbered("Move_Germs%d.png", static_cast<int>(i + 1)),
+                                     kGermWaiting.x, kGermWaiting.y);
         germ->setScale(0.0f, 0.0f);
         germs[i] = germ;
     }
-    blast = addImage(rig.faceLayer, "playarea_gems_blast_1.png", 0, 0, kBlastZ);
+    blast = space.image(rig.faceLayer, "playarea_gems_blast_1.png", 0, 0, kBlastZ);
     blast->applyPosition(kBlastWaiting);
-    blast->applyScale(s);
+    blast->applyScale(space.s);
 
     tray.tools[kScraperTool].parkOnReturn = {scraper, tipProbe};
     tray.tools[kInjectionTool].parkOnReturn = {syringe, tipProbe};
@@ -170,7 +174,7 @@ void Tongue_Cleaner_View::defineHands() {
     scraperTool.probeOffset = Vec2(-50, 100);
     scraperTool.work = [this] { scrapeCoating(); };
     scraperTool.release = [this] {
-        resetEyelids();
+        rig.resetEyelids();
         scheduleEyeAnimation(2.0f);
     };
 
@@ -224,11 +228,11 @@ void Tongue_Cleaner_View::function_TongueCleaner(kiln::Ref* /*sender*/) {
     audio()->playEffect(kClickSound);
     unscheduleEyeAnimation();
     function_EyeBlink();
-    wobbleToolButton(kScraperTool);
-    jelly(scraper);
-    showHint(tray.tools[kScraperTool].hintImage);
-    scraper->applyPosition(designPoint(kScraperHome));
-    blankToolButton(kScraperTool);
+    tray.wobbleButton(kScraperTool);
+    DesignSpace::jelly(scraper);
+    hint.show(tray.tools[kScraperTool].hintImage);
+    scraper->applyPosition(space.point(kScraperHome));
+    tray.blankButton(kScraperTool);
 }
 
 void Tongue_Cleaner_View::function_Injection(kiln::Ref* /*sender*/) {
@@ -236,13 +240,13 @@ void Tongue_Cleaner_View::function_Injection(kiln::Ref* /*sender*/) {
     function_ButtonDisabled();
     injectionState = 0;
     syringe->imageChange("Injection1_Animation.png");
-    wobbleToolButton(kInjectionTool);
-    jelly(syringe);
+    tray.wobbleButton(kInjectionTool);
+    DesignSpace::jelly(syringe);
     injectionHint->applyAlpha(255);
-    syringe->applyPosition(designPoint(kSyringeHome));
-    injectionHint->applyPosition(designPoint(kInjectionHintPoint));
-    targetProbe->applyPosition(designPoint(kInjectionTarget));
-    blankToolButton(kInjectionTool);
+    syringe->applyPosition(space.point(kSyringeHome));
+    injectionHint->applyPosition(space.point(kInjectionHintPoint));
+    targetProbe->applyPosition(space.point(kInjectionTarget));
+    tray.blankButton(kInjectionTool);
 }
 
 void Tongue_Cleaner_View::function_Shock(kiln::Ref* /*sender*/) {
@@ -250,23 +254,23 @@ void Tongue_Cleaner_View::function_Shock(kiln::Ref* /*sender*/) {
     shockHeld = 1;
     shockFired = 0;
     audio()->playEffect(kClickSound);
-    shockSoundId = playOwnLoop("Electricity_Shock.mp3");
-    wobbleToolButton(kShockTool);
-    showHint(tray.tools[kShockTool].hintImage);
-    shockWand->applyPosition(designPoint(kWandHome));
-    blankToolButton(kShockTool);
+    shockSoundId = loops.playOwn("Electricity_Shock.mp3");
+    tray.wobbleButton(kShockTool);
+    hint.show(tray.tools[kShockTool].hintImage);
+    shockWand->applyPosition(space.point(kWandHome));
+    tray.blankButton(kShockTool);
 }
 
 void Tongue_Cleaner_View::function_GermKiller(kiln::Ref* /*sender*/) {
     audio()->playEffect(kClickSound);
     function_ButtonDisabled();
     sprayState = 0;
-    wobbleToolButton(kSprayTool);
-    jelly(sprayCan);
-    sprayCan->applyPosition(designPoint(kCanHome));
-    sprayHint->applyPosition(designPoint(kSprayHintPoint));
-    targetProbe->applyPosition(designPoint(kSprayTarget));
-    blankToolButton(kSprayTool);
+    tray.wobbleButton(kSprayTool);
+    DesignSpace::jelly(sprayCan);
+    sprayCan->applyPosition(space.point(kCanHome));
+    sprayHint->applyPosition(space.point(kSprayHintPoint));
+    targetProbe->applyPosition(space.point(kSprayTarget));
+    tray.blankButton(kSprayTool);
 }
 
 // ---- Touch began ---------------------------------------------------------------------------
@@ -276,7 +280,7 @@ void Tongue_Cleaner_View::xtTouchesBegan(const kiln::TouchSet& touches, kiln::Ev
     if (touches.empty())
         return;
 
-    grabTools();
+    hands.grab(touchPoint);
 
     for (std::size_t i = 0; i < kGerms; ++i) {
         // A burst germ stays where it was, hidden: only a wandering one can be hit.
@@ -301,15 +305,15 @@ void Tongue_Cleaner_View::BlastAnimation(int germ) {
     std::vector<std::string> frames;
     for (int n = 1; n <= 5; ++n)
         frames.push_back(numbered("playarea_gems_blast_%d.png", n));
-    blast->applyAction(frameAnimation(0.1f, frames));
+    blast->applyAction(DesignSpace::frameAnimation(0.1f, frames));
 }
 
 // ---- Touch moved (PatientScene's dispatch: the hands' work below) --------------------------
 
 void Tongue_Cleaner_View::burstStars(Vec2 at) {
-    const Vec2 point = designPoint(at);
+    const Vec2 point = space.point(at);
     if (QELParticle* stars = QELParticle::particleAdd(nullptr, kStarsBurst, point.x, point.y)) {
-        stars->setScale(sx, sy);
+        stars->setScale(space.sx, space.sy);
         addChild(stars, kStarsZ);
     }
 }
@@ -338,12 +342,12 @@ void Tongue_Cleaner_View::inject() {
     function_EyeClose();
     injectionHint->applyPosition(kToolParking);
     injectionState = 2;
-    syringe->applyPosition(designPoint(kInjectionHintPoint));
+    syringe->applyPosition(space.point(kInjectionHintPoint));
     audio()->playEffect("ouch_sound.mp3");
     std::vector<std::string> frames;
     for (int n = 1; n <= 10; ++n)
         frames.push_back(numbered("Injection%d_Animation.png", n));
-    syringe->applyAction(frameAnimation(0.3f, frames));
+    syringe->applyAction(DesignSpace::frameAnimation(0.3f, frames));
     QELTimer::QELScheduleOnce(this, &Tongue_Cleaner_View::function_InjectionDone, 3.2f);
 }
 
@@ -357,17 +361,17 @@ void Tongue_Cleaner_View::shockTongue() {
 
 void Tongue_Cleaner_View::sprayGerms() {
     if (sprayCloud)
-        sprayCloud->applyPosition(touchPoint + Vec2(0.0f, 140.0f * sy));
+        sprayCloud->applyPosition(touchPoint + Vec2(0.0f, 140.0f * space.sy));
     if (!overlaps(tipProbe, targetProbe))
         return;
     function_EyeCloseR();
     sprayState = 2;
-    sprayCan->applyPosition(designPoint(kSprayHintPoint));
+    sprayCan->applyPosition(space.point(kSprayHintPoint));
     if (sprayCloud)
-        sprayCloud->applyPosition(designPoint(kSprayingCloudPoint));
+        sprayCloud->applyPosition(space.point(kSprayingCloudPoint));
     runAction(
         kiln::sequence(kiln::delayTime(3.0f), kiln::callFunc([this] { Move_Germs_Create(); })));
-    spraySoundId = playOwnLoop("Spray.mp3");
+    spraySoundId = loops.playOwn("Spray.mp3");
     QELTimer::QELScheduleOnce(this, &Tongue_Cleaner_View::function_GermDone, 3.0f);
 }
 
@@ -384,7 +388,7 @@ void Tongue_Cleaner_View::ShakeAction(kiln::Node* layer) {
     std::vector<kiln::FiniteTimeAction*> jerks;
     jerks.reserve(kShakeOffsets.size());
     for (const Vec2& offset : kShakeOffsets)
-        jerks.push_back(kiln::moveTo(0.01f, home + Vec2(offset.x * sx, offset.y * sy)));
+        jerks.push_back(kiln::moveTo(0.01f, home + Vec2(offset.x * space.sx, offset.y * space.sy)));
     layer->runAction(kiln::repeatForever(kiln::Sequence::create(jerks)));
 }
 
@@ -393,7 +397,7 @@ void Tongue_Cleaner_View::ShakeAction(kiln::Node* layer) {
 void Tongue_Cleaner_View::xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* /*event*/) {
     if (!touches.empty())
         touchPoint = touches.front()->getLocation();
-    gazeOnTouchEnded();
+    rig.gazeEnded();
     if (rig.eyelidR)
         rig.eyelidR->stopAllActions();
     if (rig.eyelidL)
@@ -411,10 +415,10 @@ void Tongue_Cleaner_View::endShock() {
         layer->setPosition(Vec2(0, 0));
     }
     // A second sway joins the first, which never stopped.
-    rig.tongueLayer->runAction(tongueSway());
+    rig.tongueLayer->runAction(PatientRig::tongueSway());
     // The shaking ends; the patient bobs again, lower than before.
     for (kiln::Node* layer : patient)
-        layer->runAction(kiln::repeatForever(kiln::jumpBy(3.0f, Vec2(0, 0), 3.0f * sy, 2)));
+        layer->runAction(kiln::repeatForever(kiln::jumpBy(3.0f, Vec2(0, 0), 3.0f * space.sy, 2)));
 }
 
 void Tongue_Cleaner_View::function_InjectionDone(float /*dt*/) {
@@ -445,7 +449,7 @@ void Tongue_Cleaner_View::function_GermDone(float /*dt*/) {
     sprayCan->applyPosition(kToolParking);
     tipProbe->applyPosition(kToolParking);
     restoreToolButton(kSprayTool);
-    reopenEyeR();
+    rig.reopenEyeR();
 }
 
 Vec2 Tongue_Cleaner_View::randomGermPoint() const {
@@ -453,7 +457,7 @@ Vec2 Tongue_Cleaner_View::randomGermPoint() const {
     const double u = kiln::Random::uniform01();
     const float column = static_cast<float>(a % 768u);
     const float height = static_cast<float>(200.0 + 500.0 * u);
-    return Vec2(column * sx, height * sy);
+    return Vec2(column * space.sx, height * space.sy);
 }
 
 void Tongue_Cleaner_View::Move_Germs_Create() {
@@ -466,10 +470,11 @@ void Tongue_Cleaner_View::Move_Germs_Create() {
     germ->stopAllActions();
     germ->applyHidden(false);
     germ->applyAlpha(255);
-    germ->applyPosition(designPoint(kGermStart));
+    germ->applyPosition(space.point(kGermStart));
     const Vec2 to = randomGermPoint();
-    const float height = static_cast<float>(kiln::Random::next32() % 300u) * sy;
-    germ->applyAction(kiln::spawn(kiln::scaleTo(0.0f, sx, sy), kiln::jumpTo(1.5f, to, height, 1)));
+    const float height = static_cast<float>(kiln::Random::next32() % 300u) * space.sy;
+    germ->applyAction(
+        kiln::spawn(kiln::scaleTo(0.0f, space.sx, space.sy), kiln::jumpTo(1.5f, to, height, 1)));
     germAlive[i] = 1;
     QELTimer::QELSchedule(this, &Tongue_Cleaner_View::Germs_Move_Random, 2.0f);
 }

@@ -49,19 +49,19 @@ void Tongue_Treatment::defineTools() {
     returnTiming = {0.75f, 0.25f, 350.0f, true};
     sceneId = SceneId::TongueTreatment;
     // The scene starts its loops itself, on the first move of the laser and of the spray.
-    loopSounds.clear();
+    loops.sounds.clear();
 
     tray.tools.resize(4);
-    tray.tools[kLaserTool] = makeTool(
+    tray.tools[kLaserTool] = ToolTray::makeTool(
         kLaserButtonImage, "Pimple_Hint.png", 225.0f,
         [this](kiln::Ref* sender) { function_PimpleRemove(sender); }, &laserState);
-    tray.tools[kSprayTool] = makeTool(
+    tray.tools[kSprayTool] = ToolTray::makeTool(
         kSprayButtonImage, "Mouth_Freshner_Hint.png", 345.0f,
         [this](kiln::Ref* sender) { function_Spray(sender); }, &sprayState);
-    tray.tools[kThermometerTool] = makeTool(
+    tray.tools[kThermometerTool] = ToolTray::makeTool(
         kThermometerButtonImage, "Thermometer_Hint.png", 465.0f,
         [this](kiln::Ref* sender) { function_Thermometer(sender); }, &thermometerState);
-    tray.tools[kPlasterTool] = makeTool(
+    tray.tools[kPlasterTool] = ToolTray::makeTool(
         PlasterBoard::kPlasterButtonImage, "Plaster_Hint.png", 584.0f,
         [this](kiln::Ref* sender) { function_Plaster(sender); }, &plasterState);
 }
@@ -84,14 +84,15 @@ void Tongue_Treatment::buildOverMouth() {
 
 void Tongue_Treatment::startMotion() {
     // The tongue sways, carrying the pimples, the stitches and the plaster.
-    rig.tongueLayer->runAction(tongueSway());
+    rig.tongueLayer->runAction(PatientRig::tongueSway());
     rig.startIdleMotion();
 }
 
 void Tongue_Treatment::buildSceneParts() {
     buildToolSprites();
     buildTongueTargets();
-    buildNextButton(Vec2(sx, 0.8f * sy), [this](kiln::Ref* sender) { Next_Action(sender); });
+    navigation.buildNext(this, space, Vec2(space.sx, 0.8f * space.sy),
+                         [this](kiln::Ref* sender) { Next_Action(sender); });
     Create_Plaster_View_PlayArea();
 }
 
@@ -102,46 +103,46 @@ void Tongue_Treatment::buildMouth() {
     rig.buildOpenMouthFront();
 
     // The relax puts the throat back where the set-up placed it.
-    rig.addOpenMouthParts(kThroatPoint);
+    rig.addOpenMouthParts(PatientRig::kThroatPoint);
 }
 
 void Tongue_Treatment::buildTongue() {
     rig.addTongue();
     // Texture sources of the board, never seen.
-    stitchesSource = addImage(rig.tongueLayer, "tanka1.png", 0, 0, 1);
+    stitchesSource = space.image(rig.tongueLayer, "tanka1.png", 0, 0, 1);
     stitchesSource->applyPosition(kSourceWaiting);
-    plasterTextureHolder = addImage(rig.tongueLayer, PlasterBoard::kPlasterImage, 0, 0, 35);
+    plasterTextureHolder = space.image(rig.tongueLayer, PlasterBoard::kPlasterImage, 0, 0, 35);
     plasterTextureHolder->applyPosition(kSourceWaiting);
     plasterTextureHolder->applyHidden(true);
 }
 
 void Tongue_Treatment::buildToolSprites() {
-    toolTip = addImage(this, "black_dot5.png", 0, 0);
+    toolTip = space.image(this, "black_dot5.png", 0, 0);
     toolTip->applyPosition(kToolParking);
     toolTip->applyHidden(true);
-    targetMarker = addImage(this, "black_dot5.png", 0, 0);
+    targetMarker = space.image(this, "black_dot5.png", 0, 0);
     targetMarker->applyPosition(kToolParking);
     targetMarker->applyHidden(true);
-    laserGlow = addImage(this, "laserlight1.png", 0, 0);
+    laserGlow = space.image(this, "laserlight1.png", 0, 0);
     laserGlow->applyPosition(kToolParking);
-    laserGlow->applyAction(
-        kiln::repeatForever(frameAnimation(0.1f, {"laserlight1.png", "laserlight2.png"})));
-    laser = addImage(this, "LASER.png", 0, 0);
+    laserGlow->applyAction(kiln::repeatForever(
+        DesignSpace::frameAnimation(0.1f, {"laserlight1.png", "laserlight2.png"})));
+    laser = space.image(this, "LASER.png", 0, 0);
     laser->applyPosition(kToolParking);
-    buildHintBanner("green_hint.png");
+    hint.build(this, space, "green_hint.png");
     sprayParticles = QELParticle::particleAdd(this, "MouthFreshnerParticals.plist", kToolParking.x,
                                               kToolParking.y);
     if (sprayParticles)
-        sprayParticles->setScale(sx, sy);
-    mouthSpray = addImage(this, "Mouth_Spary.png", 0, 0);
+        sprayParticles->setScale(space.sx, space.sy);
+    mouthSpray = space.image(this, "Mouth_Spary.png", 0, 0);
     mouthSpray->applyPosition(kToolParking);
-    thermometerHint = addImage(this, "THERMOMETERHint.png", 0, 0);
+    thermometerHint = space.image(this, "THERMOMETERHint.png", 0, 0);
     thermometerHint->applyPosition(kToolParking);
     thermometerHint->applyRotation(-60.0f);
-    thermometer = addImage(this, "thermometer1.png", 0, 0);
+    thermometer = space.image(this, "thermometer1.png", 0, 0);
     thermometer->applyPosition(kToolParking);
     thermometer->applyRotation(-60.0f);
-    dragPlaster = addImage(this, PlasterBoard::kPlasterImage, 0, 0);
+    dragPlaster = space.image(this, PlasterBoard::kPlasterImage, 0, 0);
     dragPlaster->applyPosition(kToolParking);
 
     tray.tools[kLaserTool].parkOnReturn = {laserGlow, laser, toolTip};
@@ -149,17 +150,17 @@ void Tongue_Treatment::buildToolSprites() {
     if (sprayParticles)
         tray.tools[kSprayTool].parkOnReturn.push_back(sprayParticles);
     tray.tools[kThermometerTool].parkOnReturn = {thermometer, thermometerHint, toolTip};
-    tray.tools[kThermometerTool].onReturn = [this] { hideHint(); };
+    tray.tools[kThermometerTool].onReturn = [this] { hint.hide(); };
 }
 
 void Tongue_Treatment::buildTongueTargets() {
     for (std::size_t i = 0; i < kPimples; ++i) {
         pimples[i] =
-            addImage(rig.tongueLayer, "pimple.png", kPimplePoints[i].x, kPimplePoints[i].y);
-        pimples[i]->applyScale(s);
+            space.image(rig.tongueLayer, "pimple.png", kPimplePoints[i].x, kPimplePoints[i].y);
+        pimples[i]->applyScale(space.s);
     }
-    stitches = addImage(rig.tongueLayer, "tanka1.png", kStitchesPoint.x, kStitchesPoint.y);
-    tonguePlaster = addImage(rig.tongueLayer, PlasterBoard::kPlasterImage, 0, 0);
+    stitches = space.image(rig.tongueLayer, "tanka1.png", kStitchesPoint.x, kStitchesPoint.y);
+    tonguePlaster = space.image(rig.tongueLayer, PlasterBoard::kPlasterImage, 0, 0);
     tonguePlaster->applyPosition(kToolParking);
     tray.tools[kPlasterTool].parkOnReturn = {tonguePlaster, dragPlaster, toolTip};
     defineHands();
@@ -173,12 +174,12 @@ void Tongue_Treatment::defineHands() {
     laserTool.probe = toolTip;
     laserTool.probeOffset = Vec2(-115, 165);
     // Above the limit the laser stays where it is, and nothing else of the move runs.
-    laserTool.allowDrag = [this] { return touchPoint.y <= kLaserTopLimit * sy; };
+    laserTool.allowDrag = [this] { return touchPoint.y <= kLaserTopLimit * space.sy; };
     laserTool.work = [this] { burnPimples(); };
     laserTool.release = [this] {
-        resetEyelids();
+        rig.resetEyelids();
         scheduleEyeAnimation(2.0f);
-        stopEffectsAndOwnLoops();
+        loops.stopAll();
         laserGlow->applyPosition(kToolParking);
         laser->stopAllActions();
     };
@@ -188,7 +189,7 @@ void Tongue_Treatment::defineHands() {
     spray.home = kSprayHome;
     spray.work = [this] { sprayMouth(); };
     spray.release = [this] {
-        stopEffectsAndOwnLoops();
+        loops.stopAll();
         mouthSpray->stopAllActions();
         if (sprayParticles)
             sprayParticles->applyPosition(kSprayParticlesWaiting);
@@ -205,7 +206,7 @@ void Tongue_Treatment::defineHands() {
     thermometerTool.release = [this] {
         if (tray.tools[kSprayTool].button)
             tray.tools[kSprayTool].button->applyEnabled(true);
-        stopEffectsAndOwnLoops();
+        loops.stopAll();
         thermometerHint->applyPosition(kToolParking);
         thermometer->stopAllActions();
     };
@@ -220,7 +221,7 @@ void Tongue_Treatment::defineHands() {
     plaster.onGrab = [this] { function_ButtonDisabled(); };
     plaster.work = [this] { layPlaster(); };
     plaster.release = [this] {
-        stopEffectsAndOwnLoops();
+        loops.stopAll();
         dragPlaster->stopAllActions();
     };
 
@@ -231,7 +232,7 @@ void Tongue_Treatment::defineHands() {
 void Tongue_Treatment::addBurst(const char* plist, Vec2 at, int zOrder) {
     const Vec2 point(at.x * winSize.width / 768.0f, at.y * winSize.height / 1024.0f);
     if (QELParticle* burst = QELParticle::particleAdd(this, plist, point.x, point.y)) {
-        burst->setScale(sx, sy);
+        burst->setScale(space.sx, space.sy);
         reorderChild(burst, zOrder);
     }
 }
@@ -249,8 +250,8 @@ void Tongue_Treatment::function_PimpleRemove(kiln::Ref* /*sender*/) {
     // The patient squints while the laser is out (the glances of function_RandomExp are never
     // scheduled in this scene, so only the periodic blink has to stop).
     startNervousBlink(false);
-    laser->applyPosition(designPoint(kLaserHome));
-    laserGlow->applyPosition(designPoint(kLaserGlowPoint));
+    laser->applyPosition(space.point(kLaserHome));
+    laserGlow->applyPosition(space.point(kLaserGlowPoint));
 }
 
 void Tongue_Treatment::function_Spray(kiln::Ref* /*sender*/) {
@@ -266,15 +267,15 @@ void Tongue_Treatment::function_Thermometer(kiln::Ref* /*sender*/) {
         tray.tools[kSprayTool].button->applyEnabled(false);
     beginToolPick(kThermometerTool);
     thermometer->imageChange("thermometer1.png");
-    targetMarker->applyPosition(designPoint(kThermometerTarget));
-    thermometerHint->applyPosition(designPoint(kThermometerPlace));
-    thermometer->applyPosition(designPoint(kThermometerHome));
+    targetMarker->applyPosition(space.point(kThermometerTarget));
+    thermometerHint->applyPosition(space.point(kThermometerPlace));
+    thermometer->applyPosition(space.point(kThermometerHome));
 }
 
 void Tongue_Treatment::function_Plaster(kiln::Ref* /*sender*/) {
     plasterState = 1;
     beginToolPick(kPlasterTool);
-    dragPlaster->applyPosition(designPoint(kPlasterOffered));
+    dragPlaster->applyPosition(space.point(kPlasterOffered));
 }
 
 // ---- Touches -------------------------------------------------------------------------------
@@ -283,7 +284,7 @@ void Tongue_Treatment::xtTouchesBegan(const kiln::TouchSet& touches, kiln::Event
     gazeOnTouchBegan(touches);
     if (touches.empty())
         return;
-    grabTools();
+    hands.grab(touchPoint);
     if (plasterState == 3 && contains(tonguePlaster, touchPoint) && !boardOpen && !plasterCut &&
         tonguePlaster->isVisible()) {
         board.open();
@@ -296,7 +297,7 @@ void Tongue_Treatment::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event
     if (touches.empty())
         return;
     updateReturnDuration();
-    if (!dragTools())
+    if (!hands.drag(touchPoint, space))
         return;
     if (board.brushMode)
         board.paint(touches.front());
@@ -304,16 +305,17 @@ void Tongue_Treatment::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event
 }
 
 void Tongue_Treatment::burnPimples() {
-    laserGlow->applyPosition(touchPoint + Vec2(-80.0f * sx, 150.0f * sy));
+    laserGlow->applyPosition(touchPoint + Vec2(-80.0f * space.sx, 150.0f * space.sy));
     if (laserSoundPending) {
-        playOwnLoop("Laser.m4a");
+        loops.playOwn("Laser.m4a");
         laserSoundPending = false;
     }
     for (std::size_t i = 0; i < kPimples; ++i) {
         if (pimpleBurst[i] == 0 && overlaps(toolTip, pimples[i])) {
             pimpleBurst[i] = 1;
-            pimples[i]->applyAction(kiln::sequence(
-                kiln::scaleTo(0.1f, s * 1.2f), kiln::scaleTo(0.1f, s), kiln::scaleTo(0.1f, 0.0f)));
+            pimples[i]->applyAction(kiln::sequence(kiln::scaleTo(0.1f, space.s * 1.2f),
+                                                   kiln::scaleTo(0.1f, space.s),
+                                                   kiln::scaleTo(0.1f, 0.0f)));
         }
     }
     if (pimpleBurst[0] == 1 && pimpleBurst[1] == 1 && pimpleBurst[2] == 1) {
@@ -327,14 +329,14 @@ void Tongue_Treatment::measureTemperature() {
     if (!overlaps(toolTip, targetMarker))
         return;
     thermometerState = 2;
-    playOwnLoop("Thermometer.m4a");
-    thermometer->applyPosition(designPoint(kThermometerPlace));
+    loops.playOwn("Thermometer.m4a");
+    thermometer->applyPosition(space.point(kThermometerPlace));
     toolTip->applyPosition(kToolParking);
     targetMarker->applyPosition(kToolParking);
     std::vector<std::string> frames;
     for (int n = 1; n <= 10; ++n)
         frames.push_back("thermometer" + std::to_string(n) + ".png");
-    thermometer->applyAction(frameAnimation(0.3f, frames));
+    thermometer->applyAction(DesignSpace::frameAnimation(0.3f, frames));
     QELTimer::QELScheduleOnce(this, &Tongue_Treatment::function_ThermometerDone, 3.2f);
 }
 
@@ -342,7 +344,7 @@ void Tongue_Treatment::layPlaster() {
     if (!overlaps(toolTip, stitches))
         return;
     plasterState = 3;
-    tonguePlaster->applyPosition(designPoint(kTonguePlasterPoint));
+    tonguePlaster->applyPosition(space.point(kTonguePlasterPoint));
     tonguePlaster->applyHidden(false);
     dragPlaster->applyPosition(kToolParking);
     if (tray.tools[kPlasterTool].button)
@@ -353,16 +355,16 @@ void Tongue_Treatment::layPlaster() {
 
 void Tongue_Treatment::sprayMouth() {
     if (sprayParticles)
-        sprayParticles->applyPosition(touchPoint.x, touchPoint.y + 100.0f * sy);
+        sprayParticles->applyPosition(touchPoint.x, touchPoint.y + 100.0f * space.sy);
     if (spraySoundPending) {
-        playOwnLoop("Nose Spray.m4a");
+        loops.playOwn("Nose Spray.m4a");
         spraySoundPending = false;
     }
 }
 
 void Tongue_Treatment::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event* /*event*/) {
-    gazeOnTouchEnded();
-    resetEyelids();
+    rig.gazeEnded();
+    rig.resetEyelids();
 
     releaseTools();
     board.putKnifeAway();
@@ -384,7 +386,7 @@ void Tongue_Treatment::function_ThermometerDone(float /*dt*/) {
         return;
     if (tray.tools[kSprayTool].button)
         tray.tools[kSprayTool].button->applyEnabled(true);
-    stopEffectsAndOwnLoops();
+    loops.stopAll();
     thermometerState = 0;
     function_ButtonEnabled();
     addBurst("starsExplosion1.plist", kRewardPoint, 500);
@@ -392,7 +394,7 @@ void Tongue_Treatment::function_ThermometerDone(float /*dt*/) {
     thermometer->applyPosition(kToolParking);
     thermometerHint->applyPosition(kToolParking);
     toolTip->applyPosition(kToolParking);
-    hideHint();
+    hint.hide();
     restoreToolButton(kThermometerTool);
 }
 

@@ -52,24 +52,24 @@ void Tongue_View::defineTools() {
     rig.style.char2EyeInnerRX = 483.0f;
     returnTiming = {0.75f, 0.25f, 350.0f, true};
     sceneId = SceneId::TongueInjury;
-    loopSounds = {{"Shower.mp3"}, {"Dryer.mp3"}, {"Spray.mp3"}};
+    loops.sounds = {{"Shower.mp3"}, {"Dryer.mp3"}, {"Spray.mp3"}};
 
     // The held flags are the scene's own booleans; the tools' nodes are parked on their return
     // once they are made (buildToolSprites, init).
     tray.tools.resize(5);
-    tray.tools[kIceTool] = makeTool(
+    tray.tools[kIceTool] = ToolTray::makeTool(
         "ice_btn.png", "ice_hint.png", 225.0f, [this](kiln::Ref* sender) { function_Ice(sender); },
         &iceHeld);
-    tray.tools[kWaterSprayTool] = makeTool(
+    tray.tools[kWaterSprayTool] = ToolTray::makeTool(
         "water_spray_btn.png", "water_hint.png", 345.0f,
         [this](kiln::Ref* sender) { function_WaterSpray(sender); }, &waterSprayHeld);
-    tray.tools[kDryerTool] = makeTool(
+    tray.tools[kDryerTool] = ToolTray::makeTool(
         "water_dryer_btn.png", "waterdryer_hint.png", 465.0f,
         [this](kiln::Ref* sender) { function_WaterDry(sender); }, &dryerHeld);
-    tray.tools[kInjurySprayTool] = makeTool(
+    tray.tools[kInjurySprayTool] = ToolTray::makeTool(
         "injury_spray_btn.png", "spray_hint.png", 584.0f,
         [this](kiln::Ref* sender) { function_Spray(sender); }, &injurySprayHeld);
-    tray.tools[kBandageTool] = makeTool(
+    tray.tools[kBandageTool] = ToolTray::makeTool(
         "bandage_btn.png", "bandage_hint.png", 705.0f,
         [this](kiln::Ref* sender) { function_Bandage(sender); }, &bandageHeld);
 }
@@ -92,24 +92,25 @@ void Tongue_View::buildOverMouth() {
 
 void Tongue_View::startMotion() {
     // The tongue sways about the middle of the screen, carrying the forks and the germs.
-    rig.tongueLayer->runAction(tongueSway());
+    rig.tongueLayer->runAction(PatientRig::tongueSway());
     rig.startIdleMotion();
 }
 
 void Tongue_View::buildSceneParts() {
     buildToolSprites();
-    painMark = addImage(rig.faceLayer, "pain.png", kPainPoint.x, kPainPoint.y);
+    painMark = space.image(rig.faceLayer, "pain.png", kPainPoint.x, kPainPoint.y);
     painMark->applyAnchorPoint(0.5f, 0.5f);
-    ice = addImage(this, "ice.png", kToolWaiting.x, kToolWaiting.y);
+    ice = space.image(this, "ice.png", kToolWaiting.x, kToolWaiting.y);
     tray.tools[kIceTool].parkOnReturn = {ice, toolMarker};
     defineHands();
-    buildHintBanner("Tongue_CleanHint.png");
-    buildNextButton(Vec2(sx, 0.8f * sy), [this](kiln::Ref* sender) { Next_Action(sender); });
+    hint.build(this, space, "Tongue_CleanHint.png");
+    navigation.buildNext(this, space, Vec2(space.sx, 0.8f * space.sy),
+                         [this](kiln::Ref* sender) { Next_Action(sender); });
 
-    tongueForks.buildForks();
+    forkCreate();
     QELTimer::QELSchedule(this, &Tongue_View::forkRotate, 1.0f);
-    tongueForks.buildGerms();
-    tongueForks.animateGerms();
+    smallGemsCreate();
+    smallGemsAnimation();
 }
 
 // ---- Set-up --------------------------------------------------------------------------------
@@ -117,30 +118,30 @@ void Tongue_View::buildSceneParts() {
 void Tongue_View::buildInjuries() {
     for (std::size_t n = 0; n < kInjuries; ++n) {
         injuries[n] =
-            addImage(rig.faceLayer, numbered("injury%d.png", static_cast<int>(n + 1)), 0, 0);
+            space.image(rig.faceLayer, numbered("injury%d.png", static_cast<int>(n + 1)), 0, 0);
         injuries[n]->applyPosition(kInjuryWaiting);
     }
-    injuries[0]->applyPosition(designPoint(kInjury1Point));
-    injuries[2]->applyPosition(designPoint(kInjury3Point));
+    injuries[0]->applyPosition(space.point(kInjury1Point));
+    injuries[2]->applyPosition(space.point(kInjury3Point));
 }
 
 void Tongue_View::buildMouth() {
     rig.buildOpenMouthBack();
-    water = addImage(rig.faceLayer, "water.png", kWaterPoint.x, kWaterPoint.y);
-    water->setScale(0.85f * s, sy);
+    water = space.image(rig.faceLayer, "water.png", kWaterPoint.x, kWaterPoint.y);
+    water->setScale(0.85f * space.s, space.sy);
     rig.buildOpenMouthFront();
 
     // The relax puts the throat at the lips' point; the water is handled by flinchSceneParts
     // and relaxSceneParts.
-    rig.addOpenMouthParts(kLipsPoint);
+    rig.addOpenMouthParts(PatientRig::kLipsPoint);
 }
 
 void Tongue_View::Bandages_Injury_Create() {
     for (std::size_t n = 0; n < placedBandages.size(); ++n) {
-        QELImage* bandage = addImage(rig.faceLayer, "bandage1.png", 0, 0);
+        QELImage* bandage = space.image(rig.faceLayer, "bandage1.png", 0, 0);
         bandage->applyPosition(kBandageWaiting);
         bandage->applyHidden(true);
-        bandage->applyPosition(designPoint(kBandagePlaces[n].point));
+        bandage->applyPosition(space.point(kBandagePlaces[n].point));
         bandage->applyRotation(kBandagePlaces[n].rotation);
         placedBandages[n] = bandage;
     }
@@ -151,21 +152,21 @@ void Tongue_View::buildTongue() {
 }
 
 void Tongue_View::buildToolSprites() {
-    const Vec2 waiting = designPoint(kToolWaiting);
-    toolMarker = addImage(this, "black_dot5.png", kToolWaiting.x, kToolWaiting.y);
+    const Vec2 waiting = space.point(kToolWaiting);
+    toolMarker = space.image(this, "black_dot5.png", kToolWaiting.x, kToolWaiting.y);
     toolMarker->applyHidden(true);
     showerParticles = QELParticle::particleAdd(this, "tongue_shower.plist", waiting.x, waiting.y);
     if (showerParticles)
-        showerParticles->setScale(sx, sy);
+        showerParticles->setScale(space.sx, space.sy);
     sprayParticles =
         QELParticle::particleAdd(this, "drug_spray_particle.plist", waiting.x, waiting.y);
     if (sprayParticles)
-        sprayParticles->setScale(sx, sy);
-    waterSprayer = addImage(this, "water_sprayer.png", kToolWaiting.x, kToolWaiting.y);
-    waterDryer = addImage(this, "waterdryer.png", kToolWaiting.x, kToolWaiting.y);
-    injurySpray = addImage(this, "SPRAY.png", kToolWaiting.x, kToolWaiting.y);
-    sprayCloud = addImage(this, "Spray_White.png", kToolWaiting.x, kToolWaiting.y);
-    dragBandage = addImage(this, "bandage1.png", kToolWaiting.x, kToolWaiting.y);
+        sprayParticles->setScale(space.sx, space.sy);
+    waterSprayer = space.image(this, "water_sprayer.png", kToolWaiting.x, kToolWaiting.y);
+    waterDryer = space.image(this, "waterdryer.png", kToolWaiting.x, kToolWaiting.y);
+    injurySpray = space.image(this, "SPRAY.png", kToolWaiting.x, kToolWaiting.y);
+    sprayCloud = space.image(this, "Spray_White.png", kToolWaiting.x, kToolWaiting.y);
+    dragBandage = space.image(this, "bandage1.png", kToolWaiting.x, kToolWaiting.y);
 
     tray.tools[kWaterSprayTool].parkOnReturn = {waterSprayer, toolMarker};
     if (showerParticles)
@@ -192,7 +193,7 @@ void Tongue_View::defineHands() {
     sprayer.loopFollowsWork = true;
     sprayer.onGrab = [this] { waterRisePending = true; };
     // Left of its limit the sprayer stays where it is and the move goes no further.
-    sprayer.allowDrag = [this] { return touchPoint.x >= kSprayerLeftLimit * sx; };
+    sprayer.allowDrag = [this] { return touchPoint.x >= kSprayerLeftLimit * space.sx; };
     sprayer.work = [this] { raiseWater(); };
     sprayer.release = [this] {
         audio()->stopAllEffects();
@@ -214,10 +215,10 @@ void Tongue_View::defineHands() {
     dryer.loopFollowsWork = true;
     dryer.onGrab = [this] { waterLowerPending = true; };
     // Above its limit the dryer stays where it is and the move goes no further.
-    dryer.allowDrag = [this] { return touchPoint.y <= kDryerTopLimit * sy; };
+    dryer.allowDrag = [this] { return touchPoint.y <= kDryerTopLimit * space.sy; };
     dryer.work = [this] { lowerWater(); };
     dryer.release = [this] {
-        resetEyelids();
+        rig.resetEyelids();
         scheduleEyeAnimation(2.0f);
         audio()->stopAllEffects();
         audio()->stopEffect(dryerSoundId());
@@ -233,7 +234,7 @@ void Tongue_View::defineHands() {
     spray.loop = kSprayLoop;
     spray.work = [this] { sprayInjuries(); };
     spray.release = [this] {
-        resetEyelids();
+        rig.resetEyelids();
         scheduleEyeAnimation(2.0f);
         audio()->stopAllEffects();
         audio()->stopEffect(spraySoundId());
@@ -276,11 +277,11 @@ void Tongue_View::function_Ice(kiln::Ref* /*sender*/) {
     iceHeld = true;
     unscheduleEyeAnimation();
     function_EyeBlink();
-    wobbleToolButton(kIceTool);
-    jelly(ice);
-    showHint(tray.tools[kIceTool].hintImage);
-    ice->applyPosition(designPoint(kIceHome));
-    blankToolButton(kIceTool);
+    tray.wobbleButton(kIceTool);
+    DesignSpace::jelly(ice);
+    hint.show(tray.tools[kIceTool].hintImage);
+    ice->applyPosition(space.point(kIceHome));
+    tray.blankButton(kIceTool);
 }
 
 void Tongue_View::function_WaterSpray(kiln::Ref* /*sender*/) {
@@ -289,12 +290,12 @@ void Tongue_View::function_WaterSpray(kiln::Ref* /*sender*/) {
     audio()->playEffect(kClickSound);
     waterSprayHeld = true;
     showerSoundPending() = true;
-    wobbleToolButton(kWaterSprayTool);
+    tray.wobbleButton(kWaterSprayTool);
     waterSprayer->stopAllActions();
-    jelly(waterSprayer);
-    showHint(tray.tools[kWaterSprayTool].hintImage);
-    waterSprayer->applyPosition(designPoint(kSprayerPicked));
-    blankToolButton(kWaterSprayTool);
+    DesignSpace::jelly(waterSprayer);
+    hint.show(tray.tools[kWaterSprayTool].hintImage);
+    waterSprayer->applyPosition(space.point(kSprayerPicked));
+    tray.blankButton(kWaterSprayTool);
 }
 
 void Tongue_View::function_WaterDry(kiln::Ref* /*sender*/) {
@@ -302,10 +303,10 @@ void Tongue_View::function_WaterDry(kiln::Ref* /*sender*/) {
     audio()->playEffect(kClickSound);
     startNervousBlink(false);
     dryerSoundPending() = true;
-    wobbleToolButton(kDryerTool);
-    showHint(tray.tools[kDryerTool].hintImage);
-    waterDryer->applyPosition(designPoint(kDryerOffered));
-    blankToolButton(kDryerTool);
+    tray.wobbleButton(kDryerTool);
+    hint.show(tray.tools[kDryerTool].hintImage);
+    waterDryer->applyPosition(space.point(kDryerOffered));
+    tray.blankButton(kDryerTool);
 }
 
 void Tongue_View::function_Spray(kiln::Ref* /*sender*/) {
@@ -313,13 +314,13 @@ void Tongue_View::function_Spray(kiln::Ref* /*sender*/) {
     injurySprayHeld = true;
     function_ButtonDisabled();
     audio()->playEffect(kClickSound);
-    showHint(tray.tools[kInjurySprayTool].hintImage);
+    hint.show(tray.tools[kInjurySprayTool].hintImage);
     spraySoundPending() = true;
-    wobbleToolButton(kInjurySprayTool);
+    tray.wobbleButton(kInjurySprayTool);
     injurySpray->stopAllActions();
-    jelly(injurySpray);
-    injurySpray->applyPosition(designPoint(kInjurySprayHome));
-    blankToolButton(kInjurySprayTool);
+    DesignSpace::jelly(injurySpray);
+    injurySpray->applyPosition(space.point(kInjurySprayHome));
+    tray.blankButton(kInjurySprayTool);
 }
 
 void Tongue_View::function_Bandage(kiln::Ref* /*sender*/) {
@@ -329,11 +330,11 @@ void Tongue_View::function_Bandage(kiln::Ref* /*sender*/) {
     dragBandage->applyAlpha(255);
     dragBandage->applyHidden(false);
     audio()->playEffect(kClickSound);
-    wobbleToolButton(kBandageTool);
-    showHint(tray.tools[kBandageTool].hintImage);
+    tray.wobbleButton(kBandageTool);
+    hint.show(tray.tools[kBandageTool].hintImage);
     dragBandage->stopAllActions();
-    jelly(dragBandage);
-    blankToolButton(kBandageTool);
+    DesignSpace::jelly(dragBandage);
+    tray.blankButton(kBandageTool);
 }
 
 // ---- Touch began ---------------------------------------------------------------------------
@@ -346,7 +347,7 @@ void Tongue_View::xtTouchesBegan(const kiln::TouchSet& touches, kiln::Event* /*e
     // A blasted germ is all the touch does.
     if (tongueForks.touchBegan())
         return;
-    grabTools();
+    hands.grab(touchPoint);
 }
 
 // ---- Touch moved ---------------------------------------------------------------------------
@@ -359,28 +360,28 @@ void Tongue_View::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* /*e
 
     if (tongueForks.forkDragActive)
         tongueForks.pull();
-    dragTools();
+    hands.drag(touchPoint, space);
 }
 
 void Tongue_View::raiseWater() {
     // The shower runs wherever the sprayer is.
-    targetWorked();
+    hands.targetWorked();
     if (showerParticles)
         showerParticles->applyPosition(toolMarker);
     if (overlaps(toolMarker, water) && waterRisePending) {
         water->stopAllActions();
-        water->applyAction(kiln::moveTo(2.0f, designPoint(kWaterRaisedPoint)));
+        water->applyAction(kiln::moveTo(2.0f, space.point(kWaterRaisedPoint)));
         waterRisePending = false;
     }
 }
 
 void Tongue_View::lowerWater() {
     if (overlaps(toolMarker, water)) {
-        if (water->getPositionY() > kWaterPoint.y * sy) {
-            targetWorked();
+        if (water->getPositionY() > kWaterPoint.y * space.sy) {
+            hands.targetWorked();
             if (waterLowerPending) {
                 water->stopAllActions();
-                water->applyAction(kiln::moveTo(2.0f, designPoint(kWaterPoint)));
+                water->applyAction(kiln::moveTo(2.0f, space.point(kWaterPoint)));
                 waterLowerPending = false;
             }
         }
@@ -395,14 +396,14 @@ void Tongue_View::sprayInjuries() {
     function_PlayEffects();
     if (sprayParticles)
         sprayParticles->applyPosition(toolMarker);
-    sprayCloud->applyPosition(touchPoint + Vec2(75.0f * sx, 110.0f * sy));
+    sprayCloud->applyPosition(touchPoint + Vec2(75.0f * space.sx, 110.0f * space.sy));
     // Every injury is tested in turn, so the left eye ends shut only over the last one.
     for (std::size_t n = 0; n < kInjuries; ++n) {
         if (overlaps(toolMarker, injuries[n])) {
             injuries[n]->imageChange(numbered("injury_white%d.png", static_cast<int>(n + 1)));
             function_EyeCloseL();
         } else {
-            reopenEyeL();
+            rig.reopenEyeL();
         }
     }
 }
@@ -411,7 +412,7 @@ void Tongue_View::foldHintAfterPlacement() {
     if (!hint.banner)
         return;
     hint.banner->stopAllActions();
-    hint.banner->applyAction(kiln::easeBackOut(kiln::scaleTo(2.0f, s, 0.0f)));
+    hint.banner->applyAction(kiln::easeBackOut(kiln::scaleTo(2.0f, space.s, 0.0f)));
 }
 
 void Tongue_View::placeBandage(int n, float spinTo, float restAngle) {
@@ -444,20 +445,20 @@ void Tongue_View::coverInjury() {
 
 void Tongue_View::coolPain() {
     if (!overlaps(ice, painMark)) {
-        reopenEyeL();
+        rig.reopenEyeL();
         return;
     }
-    if (painMark->fetchScaleX() <= 0.14f * sx)
+    if (painMark->fetchScaleX() <= 0.14f * space.sx)
         painMark->applyPosition(kPainParking);
     function_EyeCloseL();
     const float before = painMark->fetchAlpha();
     painMark->applyAlpha(std::fmax(before - 3.0f, 0.0f));
-    painMark->applyScaleX(painMark->fetchScaleX() - 0.01f * sx);
+    painMark->applyScaleX(painMark->fetchScaleX() - 0.01f * space.sx);
     if (before > 0.0f && painMark->fetchAlpha() == 0.0f) {
         if (QELParticle* stars =
                 QELParticle::particleAdd(nullptr, "starsExplosion1.plist", painMark->getPositionX(),
                                          painMark->getPositionY())) {
-            stars->setScale(sx, sy);
+            stars->setScale(space.sx, space.sy);
             addChild(stars, 500);
         }
     }
@@ -467,8 +468,8 @@ void Tongue_View::coolPain() {
 
 void Tongue_View::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event* /*event*/) {
     waterRisePending = false;
-    gazeOnTouchEnded();
-    resetEyelids();
+    rig.gazeEnded();
+    rig.resetEyelids();
 
     tongueForks.release();
 
@@ -484,17 +485,17 @@ void Tongue_View::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event*
 
 void Tongue_View::flinchSceneParts() {
     // Raised by the sprayer, the water stays; standing low it jolts with the mouth.
-    if (!water || water->getPositionY() != kWaterPoint.y * sy)
+    if (!water || water->getPositionY() != kWaterPoint.y * space.sy)
         return;
-    water->applyPosition(designPoint(kWaterPoint));
+    water->applyPosition(space.point(kWaterPoint));
     water->stopAllActions();
-    water->applyAction(kiln::moveTo(0.1f, water->getPosition() + Vec2(0, 10.0f * sy)));
+    water->applyAction(kiln::moveTo(0.1f, water->getPosition() + Vec2(0, 10.0f * space.sy)));
 }
 
 void Tongue_View::relaxSceneParts() {
     // Only where the flinch leaves it: a water raised or lowered by the tools stays.
-    if (water && water->getPositionY() == (kWaterPoint.y + 10.0f) * sy)
-        water->applyPosition(designPoint(kWaterPoint));
+    if (water && water->getPositionY() == (kWaterPoint.y + 10.0f) * space.sy)
+        water->applyPosition(space.point(kWaterPoint));
 }
 
 // ---- Bandage colour and healing ------------------------------------------------------------
@@ -572,6 +573,18 @@ void Tongue_View::Bandages3RemoveCounter(float /*dt*/) {
 }
 
 // ---- Forks and germs -----------------------------------------------------------------------
+
+void Tongue_View::forkCreate() {
+    tongueForks.buildForks();
+}
+
+void Tongue_View::smallGemsCreate() {
+    tongueForks.buildGerms();
+}
+
+void Tongue_View::smallGemsAnimation() {
+    tongueForks.animateGerms();
+}
 
 void Tongue_View::forkRotate(float /*dt*/) {
     tongueForks.wiggleOne();

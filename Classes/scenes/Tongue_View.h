@@ -33,12 +33,9 @@ public:
         kInjurySprayTool,
         kBandageTool
     };
-    // Order of loopSounds (and the order function_PlayEffects starts them in).
+    // Order of loops.sounds (and the order function_PlayEffects starts them in).
     enum Loop : std::size_t { kShowerLoop, kDryerLoop, kSprayLoop };
 
-    // Forks 0-2 stand in the tongue; fork 3 and its skin are made but stay parked.
-    static constexpr std::size_t kForks = TongueForks::kForks;
-    static constexpr std::size_t kGerms = TongueForks::kGerms;
     // Injuries 1 and 3 show; injury 2 (index 1) stays parked.
     static constexpr std::size_t kInjuries = 3;
 
@@ -61,6 +58,12 @@ public:
     // A fork still in springs back, a pulled one is thrown away; the tool flies back.
     void xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
 
+    // Set-up steps of the forks and germs (after the hint board and Next): four skins and
+    // forks on tongueLayer, forks 0-2 placed; the three germs and the blast sprite, the
+    // crawling loop started; the germs' frames, sway and pulse, forever.
+    void forkCreate();
+    void smallGemsCreate();
+    void smallGemsAnimation();
     // Every second: one fork chosen at random (or none) wiggles, unless it is being carried.
     void forkRotate(float dt = 0.0f);
     // Throws pulled fork `k` down off the screen, turning and shrinking; hidden after 2.5 s.
@@ -77,13 +80,13 @@ public:
     void Bandages1RemoveCounter(float dt = 0.0f);
     void Bandages3RemoveCounter(float dt = 0.0f);
 
-    // The tools' looped sounds (framework loopSounds under the scene's names).
-    bool& showerSoundPending() { return loopSounds[kShowerLoop].soundPending; }
-    bool& dryerSoundPending() { return loopSounds[kDryerLoop].soundPending; }
-    bool& spraySoundPending() { return loopSounds[kSprayLoop].soundPending; }
-    unsigned showerSoundId() const { return loopSounds[kShowerLoop].id; }
-    unsigned dryerSoundId() const { return loopSounds[kDryerLoop].id; }
-    unsigned spraySoundId() const { return loopSounds[kSprayLoop].id; }
+    // The tools' looped sounds (framework loops.sounds under the scene's names).
+    bool& showerSoundPending() { return loops.sounds[kShowerLoop].soundPending; }
+    bool& dryerSoundPending() { return loops.sounds[kDryerLoop].soundPending; }
+    bool& spraySoundPending() { return loops.sounds[kSprayLoop].soundPending; }
+    unsigned showerSoundId() const { return loops.sounds[kShowerLoop].id; }
+    unsigned dryerSoundId() const { return loops.sounds[kDryerLoop].id; }
+    unsigned spraySoundId() const { return loops.sounds[kSprayLoop].id; }
 
     // Design points.
     static constexpr kiln::Vec2 kWaterPoint{391, 368};
@@ -94,7 +97,7 @@ public:
     static constexpr std::array<kiln::Vec2, 3> kForkSkinPoints{
         {{197, 324}, {265, 265}, {307, 387}}};
     static constexpr std::array<kiln::Vec2, 3> kForkPoints{{{198, 314}, {266, 255}, {308, 377}}};
-    static constexpr std::array<kiln::Vec2, kGerms> kGermPoints{
+    static constexpr std::array<kiln::Vec2, TongueForks::kGerms> kGermPoints{
         {{216, 308}, {275, 394}, {375, 412}}};
     // Where each tool is put when picked, and where it flies back to.
     static constexpr kiln::Vec2 kIceHome{210, 91};

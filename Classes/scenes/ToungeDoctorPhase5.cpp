@@ -27,8 +27,6 @@ using kiln::Vec2;
 
 namespace {
 
-const char* const kButtonSound = "btnpress.mp3";
-const char* const kClickSound = "Click.mp3";
 const char* const kStarBurst = "starsExplosion.plist";
 const char* const kDirtBurst = "Dirt_Clining_Particals.plist";
 const char* const kPimpleBurst = "Pimple_Remove_Paticals.plist";
@@ -49,14 +47,6 @@ constexpr float kPinnedLightY = 645.0f;
 // The light's offset from the finger (design points).
 constexpr Vec2 kLightOffset{85, 145};
 
-kiln::AudioEngine* audio() {
-    return kiln::AudioEngine::getInstance();
-}
-
-bool overlaps(const kiln::Node* a, const kiln::Node* b) {
-    return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
 }  // namespace
 
 ToungeDoctorPhase5::~ToungeDoctorPhase5() = default;
@@ -73,12 +63,9 @@ bool ToungeDoctorPhase5::init() {
     bag.chooseDelays();
     setTouchEnabled(true);
     winSize = kiln::Director::getInstance()->getWinSize();
-    m_space = DesignSpace::ofWindow();
-    sx = m_space.sx;
-    sy = m_space.sy;
-    s = m_space.s;
+    space = DesignSpace::ofWindow();
 
-    background = addImage("Phase5_Bg.png", 384, 512);
+    background = space.image(this, "Phase5_Bg.png", 384, 512);
 
     // Next stands at the top left and squashes more slowly than in the other scenes.
     PatientNavigation::NextStyle next;
@@ -88,11 +75,11 @@ bool ToungeDoctorPhase5::init() {
     next.pressFactor = 0.8f;
     next.pressStopsFirst = false;
     navigation.buildNext(
-        this, m_space, Vec2(sx, 0.8f * sy), [this](kiln::Ref* sender) { NextAction(sender); },
-        next);
+        this, space, Vec2(space.sx, 0.8f * space.sy),
+        [this](kiln::Ref* sender) { NextAction(sender); }, next);
 
-    hintBanner = addImage("brush_hint.png", 93, 350, 100);
-    hintBanner->setScale(sx, 0.0f);
+    hintBanner = space.image(this, "brush_hint.png", 93, 350, 100);
+    hintBanner->setScale(space.sx, 0.0f);
     hintBanner->applyAnchorPoint(0.5f, 1.0f);
 
     Injury_Button_Create();
@@ -131,46 +118,43 @@ void ToungeDoctorPhase5::defineTools() {
             [this, pick = data.pick](kiln::Ref* sender) { (this->*pick)(sender); },
             &(this->*data.active));
         tool.home = kToolPoints[k];
+        tool.hideAtHome = true;
         tool.onReturn = [this, reopen = data.reopen] { (this->*reopen)(); };
         tray.tools.push_back(std::move(tool));
     }
     // Putting the laser or the drill back silences it (and parks the laser's light).
     tray.tools[kLaser].release = [this] {
-        stopAllEffects();
+        loops.stopAll();
         laserLight->stopAllActions();
         laserLight->applyHidden(true);
         laserLight->applyPosition(kParking);
     };
-    tray.tools[kBugDrill].release = [this] { stopAllEffects(); };
+    tray.tools[kBugDrill].release = [this] { loops.stopAll(); };
 }
 
 void ToungeDoctorPhase5::Injury_Button_Create() {
     bag.build();
     defineTools();
-    tray.buildButtons(this, m_space, kBagPoint, 8);
-    for (std::size_t k = 0; k < kTools; ++k) {
-        toolButtons[k] = tray.tools[k].button;
-        toolMenus[k] = tray.tools[k].menu;
-    }
+    tray.buildButtons(this, space, kBagPoint, 8);
     bag.startPulses();
 
-    laserLight = addImage("Move_Laser_Light1.png", 0, 0, 15);
+    laserLight = space.image(this, "Move_Laser_Light1.png", 0, 0, 15);
     laserLight->applyPosition(kParking);
     laserLight->applyAnchorPoint(0.3f, 0.8f);
     laserLightAnimation = foreverFrames(0.1f, {"Move_Laser_Light1.png", "Move_Laser_Light2.png"});
     if (laserLightAnimation)
         laserLight->runAction(laserLightAnimation.get());
-    laser = addImage("Move_Laser.png", 0, 0, 15);
+    laser = space.image(this, "Move_Laser.png", 0, 0, 15);
     laser->applyPosition(kParking);
     laser->applyAnchorPoint(0.3f, 0.8f);
 
     const char* const pimpleImages[kPimples] = {"Pimple1.png", "Pimple2.png", "Pimple3.png"};
     for (std::size_t i = 0; i < kPimples; ++i) {
-        pimples[i] = addImage(pimpleImages[i], kPimplePoints[i].x, kPimplePoints[i].y);
-        pimples[i]->applyScale(s);
+        pimples[i] = space.image(this, pimpleImages[i], kPimplePoints[i].x, kPimplePoints[i].y);
+        pimples[i]->applyScale(space.s);
     }
 
-    bugDrill = addImage("Move_BugDrill1.png", 0, 0, 15);
+    bugDrill = space.image(this, "Move_BugDrill1.png", 0, 0, 15);
     bugDrill->applyPosition(kParking);
     bugDrillAnimation = foreverFrames(0.2f, {"Move_BugDrill1.png", "Move_BugDrill2.png",
                                              "Move_BugDrill3.png", "Move_BugDrill4.png"});
@@ -178,29 +162,29 @@ void ToungeDoctorPhase5::Injury_Button_Create() {
     const char* const bugImages[kBugs] = {"Bug1_Drill.png", "Bug2_Drill.png", "Bug3_Drill.png",
                                           "Bug4_Drill.png"};
     for (std::size_t j = 0; j < kBugs; ++j) {
-        bugs[j] = addImage(bugImages[j], kBugPoints[j].x, kBugPoints[j].y);
-        bugs[j]->applyScale(s);
+        bugs[j] = space.image(this, bugImages[j], kBugPoints[j].x, kBugPoints[j].y);
+        bugs[j]->applyScale(space.s);
     }
 
-    cottonStick = addImage("Move_CottonStick.png", 0, 0, 15);
+    cottonStick = space.image(this, "Move_CottonStick.png", 0, 0, 15);
     cottonStick->applyPosition(kParking);
     cottonStick->applyAnchorPoint(0.5f, 0.5f);
 
     const char* const dustImages[kDustSpots] = {"Dust1.png", "Dust2.png", "Dust3.png"};
     for (std::size_t d = 0; d < kDustSpots; ++d) {
-        dustSpots[d] = addImage(dustImages[d], kDustPoints[d].x, kDustPoints[d].y);
-        dustSpots[d]->applyScale(s);
+        dustSpots[d] = space.image(this, dustImages[d], kDustPoints[d].x, kDustPoints[d].y);
+        dustSpots[d]->applyScale(space.s);
     }
 
-    tube = addImage("Move_Tube.png", 0, 0, 15);
+    tube = space.image(this, "Move_Tube.png", 0, 0, 15);
     tube->applyPosition(kParking);
-    tube->applyScale(s);
+    tube->applyScale(space.s);
     tube->applyAnchorPoint(0.5f, 0.5f);
 
     const char* const woundImages[kWounds] = {"Laser_Injury1.png", "Laser_Injury2.png"};
     for (std::size_t n = 0; n < kWounds; ++n) {
-        laserWounds[n] = addImage(woundImages[n], kWoundPoints[n].x, kWoundPoints[n].y);
-        laserWounds[n]->applyScale(s);
+        laserWounds[n] = space.image(this, woundImages[n], kWoundPoints[n].x, kWoundPoints[n].y);
+        laserWounds[n]->applyScale(space.s);
     }
 
     const std::array<QELImage*, kTools> sprites{laser, bugDrill, cottonStick, tube};
@@ -232,23 +216,24 @@ void ToungeDoctorPhase5::Bag1_CloseMove_Animation() {
 // ---- Tool buttons --------------------------------------------------------------------------
 
 void ToungeDoctorPhase5::chooseTool(Tool tool) {
-    nextButton->runAction(kiln::easeBackIn(kiln::scaleTo(0.5f, 0.0f)));
-    toolButtons[tool]->stopAllActions();
+    navigation.nextButton->runAction(kiln::easeBackIn(kiln::scaleTo(0.5f, 0.0f)));
+    tray.tools[tool].button->stopAllActions();
     // The tool's *_Close_Animation.
     tray.blankButton(tool);
     // A tool chosen again before its last return finished must not get its button back (and
     // its loop stopped) by that return half-way through the new drag.
-    if (kiln::Menu* menu = toolMenus[tool])
+    if (kiln::Menu* menu = tray.tools[tool].menu)
         menu->stopActionByTag(kReturnActionTag);
     kiln::Node* sprite = tray.tools[tool].sprite;
     sprite->stopAllActions();
     sprite->setVisible(true);
-    sprite->setPosition(designPoint(tray.tools[tool].home));
-    sprite->runAction(kiln::sequence(kiln::scaleTo(0.15f, 1.3f * s), kiln::scaleTo(0.15f, s),
-                                     kiln::scaleTo(0.1f, 1.1f * s), kiln::scaleTo(0.1f, s)));
+    sprite->setPosition(space.point(tray.tools[tool].home));
+    sprite->runAction(
+        kiln::sequence(kiln::scaleTo(0.15f, 1.3f * space.s), kiln::scaleTo(0.15f, space.s),
+                       kiln::scaleTo(0.1f, 1.1f * space.s), kiln::scaleTo(0.1f, space.s)));
     hintBanner->imageChange(tray.tools[tool].hintImage);
     hintBanner->stopAllActions();
-    hintBanner->runAction(kiln::easeBackOut(kiln::scaleTo(2.0f, s)));
+    hintBanner->runAction(kiln::easeBackOut(kiln::scaleTo(2.0f, space.s)));
 }
 
 void ToungeDoctorPhase5::BTN_LaserAction(kiln::Ref* /*sender*/) {
@@ -276,14 +261,14 @@ void ToungeDoctorPhase5::BTN_BugDrillAction(kiln::Ref* /*sender*/) {
 void ToungeDoctorPhase5::BTN_CottonStickAction(kiln::Ref* /*sender*/) {
     stickActive = true;
     audio()->playEffect(kClickSound);
-    m_loopIds[kCottonStick] = playLoop("Electricity_CottonStick.mp3");
+    loops.playOwn("Electricity_CottonStick.mp3");
     chooseTool(kCottonStick);
 }
 
 void ToungeDoctorPhase5::BTN_TubeAction(kiln::Ref* /*sender*/) {
     tubeActive = true;
     audio()->playEffect(kClickSound);
-    m_loopIds[kTube] = playLoop("ToungClener_Sound.m4a");
+    loops.playOwn("ToungClener_Sound.m4a");
     chooseTool(kTube);
 }
 
@@ -306,7 +291,7 @@ void ToungeDoctorPhase5::Tube_Close_Animation() {
 void ToungeDoctorPhase5::restoreButton(Tool tool) {
     bag.setEnabled(true);
     tray.showButtonImage(tool);
-    stopAllEffects();
+    loops.stopAll();
 }
 
 void ToungeDoctorPhase5::Laser_Open_Animation() {
@@ -365,16 +350,17 @@ void ToungeDoctorPhase5::ccTouchesMoved(const kiln::TouchSet& touches, kiln::Eve
 
     if (laserActive) {
         bag.setEnabled(false);
-        if (touchPoint.y > kLaserTop * sy) {
-            laser->applyPosition(touchPoint.x, kLaserTop * sy);
-            laserLight->applyPosition(touchPoint.x + kLightOffset.x * sx, kPinnedLightY * sy);
+        if (touchPoint.y > kLaserTop * space.sy) {
+            laser->applyPosition(touchPoint.x, kLaserTop * space.sy);
+            laserLight->applyPosition(touchPoint.x + kLightOffset.x * space.sx,
+                                      kPinnedLightY * space.sy);
         } else {
             if (laserSoundPending) {
-                m_loopIds[kLaser] = playLoop("Laser.m4a");
+                loops.playOwn("Laser.m4a");
                 laserSoundPending = false;
             }
             laser->applyPosition(touchPoint);
-            laserLight->applyPosition(touchPoint + designPoint(kLightOffset));
+            laserLight->applyPosition(touchPoint + space.point(kLightOffset));
         }
         wearTargets(laserLight, pimples, pimpleDone, false, kPimpleBurst, false);
         if (!pimpleRewardGiven &&
@@ -394,7 +380,7 @@ void ToungeDoctorPhase5::ccTouchesMoved(const kiln::TouchSet& touches, kiln::Eve
         bag.setEnabled(false);
         bugDrill->applyPosition(touchPoint);
         if (drillSoundPending) {
-            m_loopIds[kBugDrill] = playLoop("Dril.mp3");
+            loops.playOwn("Dril.mp3");
             drillSoundPending = false;
         }
         wearTargets(bugDrill, bugs, bugDone, true, kStarBurst, true);
@@ -430,7 +416,7 @@ void ToungeDoctorPhase5::ccTouchesEnded(const kiln::TouchSet& touches, kiln::Eve
     if (touches.empty() || !touches.front())
         return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    stopAllEffects();
+    loops.stopAll();
     spotlight.touchEnded();
     Reset_Flag();
 }
@@ -466,7 +452,7 @@ void ToungeDoctorPhase5::giveReward(Vec2 at) {
 kiln::ParticleSystem* ToungeDoctorPhase5::addBurst(const char* plist, Vec2 at) {
     QELParticle* burst = QELParticle::particleAdd(this, plist, at.x, at.y);
     if (burst)
-        burst->setScale(sx, sy);
+        burst->setScale(space.sx, space.sy);
     return burst;
 }
 
@@ -491,18 +477,9 @@ kiln::ParticleSystem* ToungeDoctorPhase5::addTintedBurst(const char* plist, Vec2
     if (!burst)
         return nullptr;
     burst->setPosition(at);
-    burst->setScale(sx, sy);
+    burst->setScale(space.sx, space.sy);
     addChild(burst);
     return burst;
-}
-
-unsigned ToungeDoctorPhase5::playLoop(const char* file) {
-    return audio()->playEffect(file, true);
-}
-
-void ToungeDoctorPhase5::stopAllEffects() {
-    audio()->stopAllEffects();
-    m_loopIds.fill(0);
 }
 
 // ---- Putting tools back ----------------------------------------------------------------------
@@ -512,9 +489,8 @@ void ToungeDoctorPhase5::returnTool(Tool tool) {
     if (chosen.release)
         chosen.release();
     chosen.sprite->stopAllActions();
-    chosen.sprite->runAction(
-        kiln::sequence(kiln::moveTo(0.5f, designPoint(chosen.home)), kiln::hide()));
-    if (kiln::Menu* menu = toolMenus[tool]) {
+    tray.flyHome(chosen, 0.5f);
+    if (kiln::Menu* menu = tray.tools[tool].menu) {
         kiln::Action* reopenLater = kiln::sequence(
             kiln::delayTime(0.5f), kiln::callFunc([this, tool] { tray.tools[tool].onReturn(); }));
         reopenLater->setTag(kReturnActionTag);
@@ -526,8 +502,8 @@ void ToungeDoctorPhase5::returnTool(Tool tool) {
 
 void ToungeDoctorPhase5::Reset_Flag() {
     hintBanner->stopAllActions();
-    hintBanner->runAction(kiln::easeBackIn(kiln::scaleTo(2.0f, s, 0.0f)));
-    nextButton->runAction(kiln::easeBackOut(kiln::scaleTo(0.5f, s)));
+    hintBanner->runAction(kiln::easeBackIn(kiln::scaleTo(2.0f, space.s, 0.0f)));
+    navigation.nextButton->runAction(kiln::easeBackOut(kiln::scaleTo(0.5f, space.s)));
     for (std::size_t k = 0; k < kTools; ++k) {
         if (tray.tools[k].held.value() != 0)
             returnTool(static_cast<Tool>(k));
@@ -541,7 +517,7 @@ void ToungeDoctorPhase5::Reset_Flag() {
 // ---- Navigation ----------------------------------------------------------------------------
 
 void ToungeDoctorPhase5::NextAction(kiln::Ref* /*sender*/) {
-    stopAllEffects();
+    loops.stopAll();
     audio()->playEffect(kButtonSound);
     setTouchEnabled(false);
     navigation.pressNext();
@@ -554,11 +530,7 @@ void ToungeDoctorPhase5::keyBackClicked() {
 
 void ToungeDoctorPhase5::onExit() {
     // The loops of this scene end with it; other sounds (the next scene's) are left alone.
-    for (unsigned& id : m_loopIds) {
-        if (id != 0)
-            audio()->stopEffect(id);
-        id = 0;
-    }
+    loops.endAll();
     kiln::Layer::onExit();
 }
 

@@ -9,7 +9,9 @@
 #include "PatientNavigation.h"
 #include "Phase5Bag.h"
 #include "QELSceneCreators.h"
+#include "SceneKit.h"
 #include "SpotlightJoystick.h"
+#include "ToolLoops.h"
 #include "ToolTray.h"
 #include "actions/Action.h"
 #include "base/RefPtr.h"
@@ -36,20 +38,23 @@ class QELImage;
 // end puts the chosen tools back. Next leads to the feeding scene; the Back key to the
 // character selection.
 //
-// It is built from the patient scenes' parts where it works as they do: its tools are tool
-// objects (PatientTool) whose buttons the tray part (ToolTray) makes, and Next is the
-// navigation part's (PatientNavigation); its own bag (Phase5Bag) opens and closes the tray.
+// It is built from the patient scenes' parts where it works as they do: its layout is in the
+// design space (DesignSpace), its tools are tool objects (PatientTool) whose buttons the tray
+// part (ToolTray) makes and flies home, its loops are the loops part's (ToolLoops), Next is the
+// navigation part's (PatientNavigation), and the helpers the treatment scenes share are
+// SceneKit's; its own bag (Phase5Bag) opens and closes the tray.
 //
 // Every node is owned by the scene graph; the references below are only kept. They and the
 // state are public so that tests and the player's scene dumps can read them; only the scene's
 // operations change them.
-class ToungeDoctorPhase5 : public QELSceneCreators<ToungeDoctorPhase5, kiln::Layer> {
+class ToungeDoctorPhase5 : public QELSceneCreators<ToungeDoctorPhase5, kiln::Layer>,
+                           public SceneKit {
 public:
     static constexpr std::size_t kPimples = 3;
     static constexpr std::size_t kBugs = 4;
     static constexpr std::size_t kDustSpots = 3;
     static constexpr std::size_t kWounds = 2;
-    // The tools, in bag order (also the order of toolButtons and toolMenus).
+    // The tools, in bag order (also the order of tray.tools).
     enum Tool : std::size_t { kLaser, kBugDrill, kCottonStick, kTube, kTools };
 
     // Where a tool button stands when the bag is open, and where its tool is placed when
@@ -64,8 +69,6 @@ public:
     static constexpr kiln::Vec2 kParking{10000, 10000};
     // Opacity a qualifying move takes off a target.
     static constexpr int kWearStep = 3;
-    // Spotlight step per frame along each axis while the joystick is pushed (points).
-    static constexpr float kSpotStep = SpotlightJoystick::kSpotStep;
 
     // The bag: opens it (the tool buttons slide out) or closes it (they slide back in).
     void BTN_Bag1Action(kiln::Ref* sender);
@@ -125,12 +128,8 @@ public:
 
     const char* typeName() const override { return "ToungeDoctorPhase5"; }
 
-    // Design factors: window width / 768, height / 1024 and their mean.
-    float sx = 1.0f;
-    float sy = 1.0f;
-    float s = 1.0f;
-    kiln::Vec2 designPoint(float x, float y) const { return kiln::Vec2(x * sx, y * sy); }
-    kiln::Vec2 designPoint(kiln::Vec2 p) const { return designPoint(p.x, p.y); }
+    // The design space: the window's factors (space.sx, space.sy, space.s), set by init.
+    DesignSpace space;
 
     // Scene state.
     kiln::Vec2 touchPoint;
@@ -151,19 +150,16 @@ public:
     bool woundRewardGiven = false;
     bool bugRewardPending = false;
 
-    // The parts: the tools (in bag order) with their buttons, and Next.
+    // The parts: the tools (in bag order) with their buttons, their loops and Next.
     ToolTray tray;
+    ToolLoops loops;
     PatientNavigation navigation;
 
     // Nodes (null until built).
     QELImage* background = nullptr;
-    QELButtonImage*& nextButton = navigation.nextButton;
-    QELButton*& nextMenu = navigation.nextMenu;
     QELImage* hintBanner = nullptr;
     // The bag of tools, and the tools' buttons and menus in bag order.
     Phase5Bag bag{*this};
-    std::array<QELButtonImage*, kTools> toolButtons{};
-    std::array<kiln::Menu*, kTools> toolMenus{};
     QELImage* laserLight = nullptr;
     QELImage* laser = nullptr;
     QELImage* bugDrill = nullptr;
@@ -194,11 +190,6 @@ protected:
     bool init() override;
 
 private:
-    // A sprite of `file` at design point (x, y), scaled (sx, sy), added at `zOrder`; an empty
-    // stand-in when the image cannot be loaded, so a broken asset costs a picture only.
-    QELImage* addImage(const std::string& file, float x, float y, int zOrder = 0) {
-        return m_space.image(this, file, x, y, zOrder);
-    }
     // A repeat-forever frame animation of the files, `delay` seconds a frame.
     static kiln::Action* foreverFrames(float delay, const std::vector<std::string>& files);
 
@@ -209,8 +200,9 @@ private:
     // What every tool button does: the Next button shrinks away, the button blanks, the
     // sprite pops up at its point and the hint banner grows with the tool's hint.
     void chooseTool(Tool tool);
-    // Puts a chosen tool's sprite back at its button (its release steps first) and restores
-    // the button half a second later (the tool's return: its *_Open_Animation).
+    // Puts a chosen tool's sprite back at its button (its release steps first; the flight home
+    // of the tray, in 0.5 s) and restores the button half a second later (the tool's return:
+    // its *_Open_Animation).
     void returnTool(Tool tool);
     // The tool is back: its button shows its own image, the bag is usable again and every
     // effect stops.
@@ -223,11 +215,4 @@ private:
     void giveReward(kiln::Vec2 at);
     kiln::ParticleSystem* addBurst(const char* plist, kiln::Vec2 at);
     kiln::ParticleSystem* addTintedBurst(const char* plist, kiln::Vec2 at, kiln::Color3B colour);
-    unsigned playLoop(const char* file);
-    // Stops every sound effect and forgets the loops that were running.
-    void stopAllEffects();
-
-    // Ids of the loops this scene started and has not stopped yet (0: none).
-    std::array<unsigned, kTools> m_loopIds{};
-    DesignSpace m_space;
 };

@@ -57,7 +57,7 @@ void ToungeDoctorPhase6::defineScene() {
 void ToungeDoctorPhase6::buildRig() {
     // Its own rig: the hint board hangs under the layers, and the nose comes with the mouth.
     rig.buildBackground(Vec2(384, 512));
-    hintBoard = addImage(this, "braces_hint.png", -93, 245, 100);
+    hintBoard = space.image(this, "braces_hint.png", -93, 245, 100);
     rig.buildLayers();
     rig.buildTongueLayer();
     rig.buildPatient();
@@ -73,31 +73,33 @@ void ToungeDoctorPhase6::buildSceneParts() {
 
 void ToungeDoctorPhase6::buildMouth() {
     // The uvula stands at the tongue root's point here.
-    rig.buildOpenMouthBack(kTongueBackPoint);
+    rig.buildOpenMouthBack(PatientRig::kTongueBackPoint);
     rig.buildOpenMouthFront();
     rig.buildNose();
 
     // The relax puts the throat back where the set-up placed it; the small tongue only goes
     // back.
-    rig.addOpenMouthParts(kThroatPoint);
-    addMouthPart(rig.smallTongue, false, std::nullopt, kTongueBackPoint);
+    rig.addOpenMouthParts(PatientRig::kThroatPoint);
+    rig.addMouthPart(rig.smallTongue, false, std::nullopt, PatientRig::kTongueBackPoint);
 }
 
 kiln::ActionInterval* ToungeDoctorPhase6::wobble() const {
-    return kiln::sequence(kiln::scaleTo(0.15f, 0.8f * s, s), kiln::scaleTo(0.15f, s, 0.8f * s),
-                          kiln::scaleTo(0.15f, 0.8f * s, s), kiln::scaleTo(0.15f, s, 0.8f * s),
-                          kiln::scaleTo(0.15f, s, s));
+    return kiln::sequence(kiln::scaleTo(0.15f, 0.8f * space.s, space.s),
+                          kiln::scaleTo(0.15f, space.s, 0.8f * space.s),
+                          kiln::scaleTo(0.15f, 0.8f * space.s, space.s),
+                          kiln::scaleTo(0.15f, space.s, 0.8f * space.s),
+                          kiln::scaleTo(0.15f, space.s, space.s));
 }
 
 void ToungeDoctorPhase6::Injury_Button_Create() {
-    plate = addImage(this, "Plate.png", 384, 100, 15);
+    plate = space.image(this, "Plate.png", 384, 100, 15);
 
     for (int n = 1; n <= kBottles; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
         const std::string image = "bottle" + std::to_string(n) + ".png";
         QELButtonImage* button =
-            addButton(image, [this](kiln::Ref* item) { LiquidThumbAction(item); });
-        button->applyScale(0.7f * s);
+            DesignSpace::button(image, [this](kiln::Ref* item) { LiquidThumbAction(item); });
+        button->applyScale(0.7f * space.s);
         button->applyTag(nextBottleTag);
         ++nextBottleTag;
         MenuTouchDown* menu = MenuTouchDown::create(static_cast<kiln::MenuItem*>(button));
@@ -106,36 +108,37 @@ void ToungeDoctorPhase6::Injury_Button_Create() {
             continue;
         }
         const Vec2 rest = kBottleRest[i];
-        menu->setPosition(designPoint(rest.x, -rest.y));
+        menu->setPosition(space.point(rest.x, -rest.y));
         menu->setVisible(false);
         addChild(menu, 20);
         menu->runAction(kiln::sequence(kiln::delayTime(kBottleDelay[i]), kiln::show(),
-                                       kiln::easeBackOut(kiln::moveTo(1.0f, designPoint(rest)))));
+                                       kiln::easeBackOut(kiln::moveTo(1.0f, space.point(rest)))));
         bottleButtons[i] = button;
         bottleMenus[i] = menu;
     }
 
-    pourTarget = addImage(this, "Bottle_Hint.png", kPourPoint.x, kPourPoint.y, 30);
+    pourTarget = space.image(this, "Bottle_Hint.png", kPourPoint.x, kPourPoint.y, 30);
     pourTarget->applyHidden(true);
-    openBottle = addImage(this, "bottle1open.png", 0, 0, 30);
+    openBottle = space.image(this, "bottle1open.png", 0, 0, 30);
     openBottle->applyPosition(kOpenBottleParking);
-    liquidStream = addImage(this, "Liquid0_Anim.png", 325, 423, 30);
+    liquidStream = space.image(this, "Liquid0_Anim.png", 325, 423, 30);
     std::vector<std::string> frames;
     for (int f = 0; f <= 13; ++f)
         frames.push_back("Liquid" + std::to_string(f) + "_Anim.png");
     for (int f = 13; f >= 0; --f)
         frames.push_back("Liquid" + std::to_string(f) + "_Anim.png");
-    m_liquidAnimation = frameAnimation(0.1f, frames);
+    m_liquidAnimation = DesignSpace::frameAnimation(0.1f, frames);
 
-    foodButton = addButton("Food_Btn.png", [this](kiln::Ref* sender) { FoodBtnAction(sender); });
-    foodButton->applyScale(s);
-    foodMenu =
-        QELButton::btnAdd(foodButton, this, kFoodButtonStart.x * sx, kFoodButtonStart.y * sy);
+    foodButton =
+        DesignSpace::button("Food_Btn.png", [this](kiln::Ref* sender) { FoodBtnAction(sender); });
+    foodButton->applyScale(space.s);
+    foodMenu = QELButton::btnAdd(foodButton, this, kFoodButtonStart.x * space.sx,
+                                 kFoodButtonStart.y * space.sy);
     reorderChild(foodMenu, 20);
     foodMenu->applyHidden(true);
     foodMenu->runAction(
         kiln::sequence(kiln::delayTime(2.1f), kiln::show(),
-                       kiln::easeBackOut(kiln::moveTo(1.0f, designPoint(kFoodButtonRest)))));
+                       kiln::easeBackOut(kiln::moveTo(1.0f, space.point(kFoodButtonRest)))));
     foodPauseBefore = 2 + static_cast<int>(kiln::Random::next32() % 3);
     foodPauseAfter = 2 + static_cast<int>(kiln::Random::next32() % 3);
     foodButton->runAction(kiln::repeatForever(
@@ -146,7 +149,7 @@ void ToungeDoctorPhase6::Injury_Button_Create() {
 }
 
 void ToungeDoctorPhase6::Create_Food_Menu() {
-    eatingFood = addImage(this, "Food1_Eating.png", 145, 294, 50);
+    eatingFood = space.image(this, "Food1_Eating.png", 145, 294, 50);
     eatingFood->applyHidden(true);
 
     const Vec2 particles(winSize.width * kFoodParticlesPoint.x / 768.0f,
@@ -154,7 +157,7 @@ void ToungeDoctorPhase6::Create_Food_Menu() {
     auto addParticles = [this, particles](const char* file) {
         QELParticle* system = QELParticle::particleAdd(this, file, particles.x, particles.y);
         if (system) {
-            system->setScale(sx, sy);
+            system->setScale(space.sx, space.sy);
             reorderChild(system, 50);
             system->applyHidden(true);
         }
@@ -163,9 +166,9 @@ void ToungeDoctorPhase6::Create_Food_Menu() {
     fireParticles = addParticles("Fire_Particals.plist");
     normalParticles = addParticles("Normal_Particals.plist");
 
-    const Vec2 at = foodMenu ? foodMenu->getPosition() : designPoint(kFoodButtonStart);
+    const Vec2 at = foodMenu ? foodMenu->getPosition() : space.point(kFoodButtonStart);
     auto popUpPart = [this, at](const char* file) {
-        QELImage* part = addImage(this, file, 0, 0, 60);
+        QELImage* part = space.image(this, file, 0, 0, 60);
         part->applyPosition(at);
         part->applyScale(0.0f);
         return part;
@@ -176,8 +179,9 @@ void ToungeDoctorPhase6::Create_Food_Menu() {
 
     for (int n = 1; n <= kDishes; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
-        QELButtonImage* button = addButton("Food" + std::to_string(n) + "_Thumb.png",
-                                           [this](kiln::Ref* item) { FoodThumbAction(item); });
+        QELButtonImage* button =
+            DesignSpace::button("Food" + std::to_string(n) + "_Thumb.png",
+                                [this](kiln::Ref* item) { FoodThumbAction(item); });
         button->applyScale(0.0f);
         button->applyTag(nextFoodTag);
         ++nextFoodTag;
@@ -186,7 +190,7 @@ void ToungeDoctorPhase6::Create_Food_Menu() {
             kiln::logError("ToungeDoctorPhase6: food panel %d could not be made", n);
             continue;
         }
-        panel->setPosition(designPoint(kFoodPoints[i]));
+        panel->setPosition(space.point(kFoodPoints[i]));
         addChild(panel, 65);
         foodButtons[i] = button;
         foodPanels[i] = panel;
@@ -215,7 +219,7 @@ void ToungeDoctorPhase6::LiquidThumbAction(kiln::Ref* item) {
     if (bottleButtons[i])
         bottleButtons[i]->applyHidden(true);
 
-    const Vec2 home = bottleMenus[i] ? bottleMenus[i]->getPosition() : designPoint(kBottleRest[i]);
+    const Vec2 home = bottleMenus[i] ? bottleMenus[i]->getPosition() : space.point(kBottleRest[i]);
     openBottle->applyPosition(home);
     openBottle->imageChange("bottle" + std::to_string(n) + "open.png");
     openBottle->applyAction(wobble());
@@ -238,7 +242,7 @@ void ToungeDoctorPhase6::Show_All_Bottle() {
                       winSize.height * kTongueParticlesPoint.y / 1024.0f);
         if (QELParticle* burst =
                 QELParticle::particleAdd(this, "TongueChangeParticals.plist", at.x, at.y)) {
-            burst->setScale(sx, sy);
+            burst->setScale(space.sx, space.sy);
             reorderChild(burst, 50);
         }
         audio()->playEffect("Particle.mp3");
@@ -268,20 +272,21 @@ void ToungeDoctorPhase6::Show_Food_Menu() {
     setBottlesEnabled(false);
     if (foodButton)
         foodButton->applyEnabled(false);
-    const Vec2 centre = designPoint(kPopUpPoint);
+    const Vec2 centre = space.point(kPopUpPoint);
     auto popIn = [this](kiln::Node* part, Vec2 to) {
         part->runAction(kiln::moveTo(0.5f, to));
-        part->runAction(kiln::sequence(kiln::scaleTo(0.5f, 1.2f * s), kiln::scaleTo(0.5f, sx, sy)));
+        part->runAction(kiln::sequence(kiln::scaleTo(0.5f, 1.2f * space.s),
+                                       kiln::scaleTo(0.5f, space.sx, space.sy)));
     };
     popIn(popUpBg, centre);
     popIn(popUp, centre);
-    popIn(popUpClose, designPoint(kPopUpClosePoint));
+    popIn(popUpClose, space.point(kPopUpClosePoint));
     for (QELButtonImage* button : foodButtons) {
         if (!button)
             continue;
         button->applyEnabled(true);
-        button->runAction(kiln::sequence(kiln::delayTime(1.0f), kiln::scaleTo(0.2f, 1.1f * s),
-                                         kiln::scaleTo(0.2f, sx, sy)));
+        button->runAction(kiln::sequence(kiln::delayTime(1.0f), kiln::scaleTo(0.2f, 1.1f * space.s),
+                                         kiln::scaleTo(0.2f, space.sx, space.sy)));
     }
 }
 
@@ -289,7 +294,7 @@ void ToungeDoctorPhase6::Hide_Food_Menu() {
     setBottlesEnabled(true);
     if (foodButton)
         foodButton->applyEnabled(true);
-    const Vec2 home = foodMenu ? foodMenu->getPosition() : designPoint(kFoodButtonRest);
+    const Vec2 home = foodMenu ? foodMenu->getPosition() : space.point(kFoodButtonRest);
     for (kiln::Node* part : {static_cast<kiln::Node*>(popUpBg), static_cast<kiln::Node*>(popUp),
                              static_cast<kiln::Node*>(popUpClose)}) {
         part->runAction(kiln::scaleTo(0.5f, 0.0f));
@@ -314,8 +319,8 @@ void ToungeDoctorPhase6::FoodThumbAction(kiln::Ref* item) {
     eatingFood->stopAllActions();
     eatingFood->imageChange("Food" + std::to_string(n) + "_Eating.png");
     eatingFood->applyHidden(false);
-    eatingFood->setScale(sx, sy);
-    eatingFood->applyPosition(designPoint(kEatingStart));
+    eatingFood->setScale(space.sx, space.sy);
+    eatingFood->applyPosition(space.point(kEatingStart));
 
     if (QELParticle* particles = n == 1 ? fireParticles : normalParticles) {
         particles->stopAllActions();
@@ -324,11 +329,11 @@ void ToungeDoctorPhase6::FoodThumbAction(kiln::Ref* item) {
     }
 
     eatingFood->runAction(kiln::scaleTo(2.8f, 0.0f));
-    eatingFood->runAction(kiln::sequence(kiln::moveTo(0.5f, designPoint(kEatingPath[0])),
-                                         kiln::moveTo(0.5f, designPoint(kEatingPath[1])),
-                                         kiln::moveTo(0.5f, designPoint(kEatingPath[2])),
-                                         kiln::moveTo(0.5f, designPoint(kEatingPath[3])),
-                                         kiln::moveTo(0.5f, designPoint(kEatingPath[4])),
+    eatingFood->runAction(kiln::sequence(kiln::moveTo(0.5f, space.point(kEatingPath[0])),
+                                         kiln::moveTo(0.5f, space.point(kEatingPath[1])),
+                                         kiln::moveTo(0.5f, space.point(kEatingPath[2])),
+                                         kiln::moveTo(0.5f, space.point(kEatingPath[3])),
+                                         kiln::moveTo(0.5f, space.point(kEatingPath[4])),
                                          kiln::callFunc([this] { Eat_Sound(); })));
 
     Hide_Food_Menu();
@@ -364,9 +369,9 @@ void ToungeDoctorPhase6::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Eve
     auto lean = [this](kiln::Node* shadow, Vec2 restDesign) {
         if (!shadow)
             return;
-        const Vec2 centre = designPoint(restDesign);
+        const Vec2 centre = space.point(restDesign);
         const float theta = std::atan2(touchPoint.y - centre.y, touchPoint.x - centre.x);
-        shadow->setPosition(RotateAroundPt(centre, 90.0f + theta * 57.29578f, 3.0f * sy));
+        shadow->setPosition(RotateAroundPt(centre, 90.0f + theta * 57.29578f, 3.0f * space.sy));
     };
     lean(rig.earShadowR, kEarShadowR);
     lean(rig.earShadowL, kEarShadowL);
@@ -383,7 +388,7 @@ void ToungeDoctorPhase6::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Eve
     pourTarget->applyHidden(true);
     bottleHeld = false;
     openBottle->runAction(kiln::sequence(
-        kiln::moveTo(0.5f, designPoint(kPourPoint)), kiln::rotateTo(0.5f, -90.0f),
+        kiln::moveTo(0.5f, space.point(kPourPoint)), kiln::rotateTo(0.5f, -90.0f),
         kiln::delayTime(3.0f), kiln::rotateTo(0.5f, 0.0f), kiln::moveTo(0.5f, bottleHome)));
     liquidStream->runAction(kiln::sequence(kiln::delayTime(1.0f), m_liquidAnimation.get(),
                                            kiln::delayTime(1.0f),
@@ -391,7 +396,7 @@ void ToungeDoctorPhase6::xtTouchesMoved(const kiln::TouchSet& touches, kiln::Eve
 }
 
 void ToungeDoctorPhase6::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event* /*event*/) {
-    gazeOnTouchEnded();
+    rig.gazeEnded();
     if (!bottleHeld)
         return;
     pourTarget->applyHidden(true);

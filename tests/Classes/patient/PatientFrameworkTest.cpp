@@ -30,7 +30,7 @@ public:
         updateReturnDuration();
         function_PlayEffects();
     }
-    void xtTouchesEnded(const kiln::TouchSet&, kiln::Event*) override { gazeOnTouchEnded(); }
+    void xtTouchesEnded(const kiln::TouchSet&, kiln::Event*) override { rig.gazeEnded(); }
 
     int held[4] = {0, 0, 0, 0};
     int returned = 0;
@@ -54,7 +54,7 @@ protected:
         rig.style.eyeOutlinesParked = true;
         returnTiming = {0.75f, 0.25f, 350.0f, true};
         sceneId = SceneId::Teeth;
-        loopSounds = {{"Shower.mp3"}, {"Dryer.mp3"}, {"Spray.mp3"}};
+        loops.sounds = {{"Shower.mp3"}, {"Dryer.mp3"}, {"Spray.mp3"}};
         const char* buttons[4] = {"ice_btn.png", "water_spray_btn.png", "water_dryer_btn.png",
                                   "injury_spray_btn.png"};
         const float xs[4] = {225, 345, 465, 584};
@@ -67,8 +67,8 @@ protected:
             t.pick = [this, i](kiln::Ref*) {
                 beginToolPick(i);
                 held[i] = 1;
-                if (i < loopSounds.size())
-                    loopSounds[i].soundPending = true;
+                if (i < loops.sounds.size())
+                    loops.sounds[i].soundPending = true;
             };
             tray.tools.push_back(t);
         }
@@ -77,15 +77,15 @@ protected:
         rig.buildBackground(Vec2(384, 512));
         rig.buildLayers();
         rig.buildPatient();
-        throat = addImage(rig.faceLayer, "throat_inner.png", 386, 410);
-        upperTeeth = addImage(rig.faceLayer, "tongue_up_teeth.png", 389, 451);
-        addMouthPart(throat, true, Vec2(387, 410), Vec2(387, 410));
-        addMouthPart(upperTeeth, true, std::nullopt, Vec2(389, 451));
+        throat = space.image(rig.faceLayer, "throat_inner.png", 386, 410);
+        upperTeeth = space.image(rig.faceLayer, "tongue_up_teeth.png", 389, 451);
+        rig.addMouthPart(throat, true, Vec2(387, 410), Vec2(387, 410));
+        rig.addMouthPart(upperTeeth, true, std::nullopt, Vec2(389, 451));
         rig.buildNose();
         rig.startIdleMotion();
     }
     void buildSceneParts() override {
-        tool = addImage(this, "ice.png", 0, 0);
+        tool = space.image(this, "ice.png", 0, 0);
         tool->applyPosition(kToolParking);
         tray.tools[0].parkOnReturn = {tool};
         for (std::size_t i = 0; i < tray.tools.size(); ++i) {
@@ -94,8 +94,9 @@ protected:
                 returnOrder.push_back(i);
             };
         }
-        buildHintBanner("ice_hint.png");
-        buildNextButton(Vec2(sx, 0.8f * sy), [this](kiln::Ref* sender) { Next_Action(sender); });
+        hint.build(this, space, "ice_hint.png");
+        navigation.buildNext(this, space, Vec2(space.sx, 0.8f * space.sy),
+                             [this](kiln::Ref* sender) { Next_Action(sender); });
     }
     void flinchSceneParts() override { ++flinches; }
     void relaxSceneParts() override { ++relaxes; }
@@ -127,15 +128,15 @@ TEST_F(PatientFrameworkTest, PendingLoopsStartInTheirOrderOnTheNextMove) {
     step(1.5f);
     touch.down(kTray[1]);
     EXPECT_EQ(scene->held[1], 1);
-    EXPECT_TRUE(scene->loopSounds[1].soundPending);
-    scene->loopSounds[2].soundPending = true;
+    EXPECT_TRUE(scene->loops.sounds[1].soundPending);
+    scene->loops.sounds[2].soundPending = true;
     EXPECT_EQ(timesPlayed("Dryer.mp3"), 0);
     touch.move({200, 300});
     EXPECT_EQ(timesPlayed("Dryer.mp3"), 1);
     EXPECT_EQ(timesPlayed("Spray.mp3"), 1);
     EXPECT_EQ(timesPlayed("Shower.mp3"), 0);
-    EXPECT_EQ(scene->loopSounds[1].id, effectId("Dryer.mp3"));
-    EXPECT_FALSE(scene->loopSounds[1].soundPending);
+    EXPECT_EQ(scene->loops.sounds[1].id, effectId("Dryer.mp3"));
+    EXPECT_FALSE(scene->loops.sounds[1].soundPending);
     // Started once only.
     touch.move({210, 300});
     EXPECT_EQ(timesPlayed("Dryer.mp3"), 1);

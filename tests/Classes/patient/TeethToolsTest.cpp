@@ -457,10 +457,10 @@ TEST_F(TeethToolsTest, FoamThickensUnderTheBrushUpTo255) {
 TEST_F(TeethToolsTest, PicksArmOnlyTheirOwnLoopAndTheGreenPickBlinksNervously) {
     Teeth_View* scene = startTeethWithTray();
     touch.down(kTray[Teeth_View::kGreenTool]);
-    EXPECT_TRUE(scene->loopSounds[Teeth_View::kPolishLoop].soundPending);
-    EXPECT_FALSE(scene->loopSounds[Teeth_View::kTissueLoop].soundPending);
-    EXPECT_FALSE(scene->loopSounds[Teeth_View::kBrushLoop].soundPending);
-    EXPECT_FALSE(scene->loopSounds[Teeth_View::kDrillLoop].soundPending);
+    EXPECT_TRUE(scene->loops.sounds[Teeth_View::kPolishLoop].soundPending);
+    EXPECT_FALSE(scene->loops.sounds[Teeth_View::kTissueLoop].soundPending);
+    EXPECT_FALSE(scene->loops.sounds[Teeth_View::kBrushLoop].soundPending);
+    EXPECT_FALSE(scene->loops.sounds[Teeth_View::kDrillLoop].soundPending);
     EXPECT_EQ(scene->rig.eyelidL->getNumberOfRunningActions(), 1u);
     EXPECT_AT(scene->foam[0], 100000.0f, 1000000.0f);
     touch.up(kTray[Teeth_View::kGreenTool]);

@@ -100,7 +100,7 @@ TEST_F(Layout, JoystickHangsFiftyPointsHigherAndReachesHalfThePad) {
 TEST_F(Layout, StateStartsClearWithPulseDelaysOfTwoToFourSeconds) {
     for (int run = 0; run < 12; ++run) {
         Scene5* scene = start();
-        for (float delay : {scene->bag.pulseDelayA, scene->bag.pulseDelayB})
+        for (float delay : {scene->bag.bagPulseDelayA, scene->bag.bagPulseDelayB})
             EXPECT_TRUE(delay == 2.0f || delay == 3.0f || delay == 4.0f) << delay;
         EXPECT_FALSE(scene->laserActive || scene->drillActive || scene->stickActive ||
                      scene->tubeActive);
@@ -116,11 +116,11 @@ TEST_F(Layout, StateStartsClearWithPulseDelaysOfTwoToFourSeconds) {
 
 TEST_F(Layout, NextAndHintStartAsTheSceneLeavesThem) {
     Scene5* scene = start();
-    ASSERT_NE(scene->nextMenu, nullptr);
-    EXPECT_AT(scene->nextMenu, 70, 725);
-    EXPECT_EQ(scene->nextMenu->getZOrder(), 8);
-    EXPECT_FLOAT_EQ(scene->nextButton->getScaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(scene->nextButton->getScaleY(), 0.8f);
+    ASSERT_NE(scene->navigation.nextMenu, nullptr);
+    EXPECT_AT(scene->navigation.nextMenu, 70, 725);
+    EXPECT_EQ(scene->navigation.nextMenu->getZOrder(), 8);
+    EXPECT_FLOAT_EQ(scene->navigation.nextButton->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(scene->navigation.nextButton->getScaleY(), 0.8f);
     EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
     EXPECT_TRUE(near(scene->hintBanner->getAnchorPoint(), kiln::Vec2(0.5f, 1.0f)));
     EXPECT_EQ(textureOf(scene->hintBanner), "brush_hint.png");
@@ -129,9 +129,10 @@ TEST_F(Layout, NextAndHintStartAsTheSceneLeavesThem) {
 TEST_F(Layout, BagOpensByItselfBeforeTheFirstFrame) {
     Scene5* scene = start();
     // Built, not yet drawn: the bag is already open, with its button sound.
-    EXPECT_FALSE(scene->bag.closed);
+    EXPECT_FALSE(scene->bag.bagClosed);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 1);
-    for (kiln::Menu* menu : scene->toolMenus) {
+    for (const PatientTool& tool : scene->tray.tools) {
+        kiln::Menu* menu = tool.menu;
         ASSERT_NE(menu, nullptr);
         EXPECT_FALSE(menu->isVisible());
         EXPECT_TRUE(menu->isTouchEnabled());
@@ -145,8 +146,8 @@ TEST_F(Layout, BagOpensByItselfBeforeTheFirstFrame) {
     step(1.65f);
     for (std::size_t k = 0; k < Scene5::kTools; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_TRUE(scene->toolMenus[k]->isVisible());
-        EXPECT_AT(scene->toolMenus[k], Scene5::kToolPoints[k].x, Scene5::kToolPoints[k].y);
+        EXPECT_TRUE(scene->tray.tools[k].menu->isVisible());
+        EXPECT_AT(scene->tray.tools[k].menu, Scene5::kToolPoints[k].x, Scene5::kToolPoints[k].y);
     }
     // 1.7 s after opening the lid shows the closed bag again.
     EXPECT_FALSE(scene->bag.openButton->isVisible());
@@ -157,23 +158,23 @@ TEST_F(Layout, ToolButtonsSlideOutOneAfterTheOther) {
     Scene5* scene = start();
     // Menu k shows after (0.3 + 0.1 k) + 0.1 s: the first at 0.5 s, the last at 0.8 s.
     step(0.55f);
-    EXPECT_TRUE(scene->toolMenus[Scene5::kLaser]->isVisible());
-    EXPECT_FALSE(scene->toolMenus[Scene5::kBugDrill]->isVisible());
+    EXPECT_TRUE(scene->tray.tools[Scene5::kLaser].menu->isVisible());
+    EXPECT_FALSE(scene->tray.tools[Scene5::kBugDrill].menu->isVisible());
     step(0.3f);
-    EXPECT_TRUE(scene->toolMenus[Scene5::kTube]->isVisible());
+    EXPECT_TRUE(scene->tray.tools[Scene5::kTube].menu->isVisible());
 }
 
 TEST_F(Layout, BagButtonClosesAndReopensTheBag) {
     Scene5* scene = startWithTools();
     touch.tap(kBag);
-    EXPECT_TRUE(scene->bag.closed);
+    EXPECT_TRUE(scene->bag.bagClosed);
     EXPECT_EQ(timesPlayed("btnpress.mp3"), 2);
-    for (kiln::Menu* menu : scene->toolMenus)
-        EXPECT_FALSE(menu->isTouchEnabled());
+    for (const PatientTool& tool : scene->tray.tools)
+        EXPECT_FALSE(tool.menu->isTouchEnabled());
     step(1.5f);
-    for (kiln::Menu* menu : scene->toolMenus) {
-        EXPECT_FALSE(menu->isVisible());
-        EXPECT_AT(menu, 85, 85);
+    for (const PatientTool& tool : scene->tray.tools) {
+        EXPECT_FALSE(tool.menu->isVisible());
+        EXPECT_AT(tool.menu, 85, 85);
     }
     // A closed tray's buttons take no touch.
     pressTool(Scene5::kTube);
@@ -181,10 +182,10 @@ TEST_F(Layout, BagButtonClosesAndReopensTheBag) {
     touch.up(Scene5::kToolPoints[Scene5::kTube]);
 
     touch.tap(kBag);
-    EXPECT_FALSE(scene->bag.closed);
+    EXPECT_FALSE(scene->bag.bagClosed);
     step(1.8f);
     for (std::size_t k = 0; k < Scene5::kTools; ++k)
-        EXPECT_AT(scene->toolMenus[k], Scene5::kToolPoints[k].x, Scene5::kToolPoints[k].y);
+        EXPECT_AT(scene->tray.tools[k].menu, Scene5::kToolPoints[k].x, Scene5::kToolPoints[k].y);
     pressTool(Scene5::kTube);
     EXPECT_TRUE(scene->tubeActive);
 }

@@ -49,7 +49,7 @@ TEST_P(EachTool, ServesForOneDragAndGoesBackToItsButton) {
     const ToolCase& c = GetParam();
     Scene5* scene = startWithTools();
     QELImage* sprite = scene->*c.sprite;
-    QELButtonImage* button = scene->toolButtons[c.tool];
+    QELButtonImage* button = scene->tray.tools[c.tool].button;
     const kiln::Vec2 home = Scene5::kToolPoints[c.tool];
     sounds().clearCalls();
 
@@ -65,7 +65,7 @@ TEST_P(EachTool, ServesForOneDragAndGoesBackToItsButton) {
     EXPECT_EQ(textureOf(scene->hintBanner), c.hint);
     step(2.0f);
     EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 1.0f);
-    EXPECT_FLOAT_EQ(scene->nextButton->getScaleX(), 0.0f);
+    EXPECT_FLOAT_EQ(scene->navigation.nextButton->getScaleX(), 0.0f);
     EXPECT_FLOAT_EQ(sprite->getScaleX(), 1.0f);
 
     const kiln::Vec2 away(300, 640);
@@ -91,8 +91,8 @@ TEST_P(EachTool, ServesForOneDragAndGoesBackToItsButton) {
     step(2.0f);
     EXPECT_FLOAT_EQ(scene->hintBanner->getScaleY(), 0.0f);
     // After the first touch end Next is scaled uniformly, no longer (sx, 0.8 sy).
-    EXPECT_FLOAT_EQ(scene->nextButton->getScaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(scene->nextButton->getScaleY(), 1.0f);
+    EXPECT_FLOAT_EQ(scene->navigation.nextButton->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(scene->navigation.nextButton->getScaleY(), 1.0f);
 }
 
 TEST_P(EachTool, IsPutBackEvenWhenTheFingerNeverMoved) {
@@ -103,7 +103,7 @@ TEST_P(EachTool, IsPutBackEvenWhenTheFingerNeverMoved) {
     EXPECT_FALSE(scene->*c.active);
     step(0.6f);
     EXPECT_FALSE((scene->*c.sprite)->isVisible());
-    EXPECT_EQ(textureOf(scene->toolButtons[c.tool]->getNormalImage()), c.button);
+    EXPECT_EQ(textureOf(scene->tray.tools[c.tool].button->getNormalImage()), c.button);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phase5, EachTool, ::testing::ValuesIn(kToolCases),
@@ -374,7 +374,7 @@ TEST_F(Tools, CancelledTouchPutsTheToolBack) {
     EXPECT_FALSE(scene->tubeActive);
     EXPECT_FALSE(looping("ToungClener_Sound.m4a"));
     step(0.6f);
-    EXPECT_EQ(textureOf(scene->toolButtons[Scene5::kTube]->getNormalImage()), "BTN_Tube.png");
+    EXPECT_EQ(textureOf(scene->tray.tools[Scene5::kTube].button->getNormalImage()), "BTN_Tube.png");
 }
 
 }  // namespace
@@ -394,12 +394,12 @@ TEST_F(Tools, ChoosingAToolAgainCancelsItsPendingReturn) {
     step(0.5f);
     EXPECT_TRUE(scene->stickActive);
     EXPECT_TRUE(looping("Electricity_CottonStick.mp3"));
-    EXPECT_EQ(textureOf(scene->toolButtons[Scene5::kCottonStick]->getNormalImage()),
+    EXPECT_EQ(textureOf(scene->tray.tools[Scene5::kCottonStick].button->getNormalImage()),
               "blank_button.png");
     EXPECT_TRUE(scene->cottonStick->isVisible());
     touch.up(Scene5::kToolPoints[Scene5::kCottonStick]);
     step(0.6f);
-    EXPECT_EQ(textureOf(scene->toolButtons[Scene5::kCottonStick]->getNormalImage()),
+    EXPECT_EQ(textureOf(scene->tray.tools[Scene5::kCottonStick].button->getNormalImage()),
               "BTN_CottonStick.png");
 }
 

@@ -168,13 +168,13 @@ TEST_F(TongueForkTest, ForksWiggleAtRandomExceptTheCarriedOne) {
     // Fork 0 is pulled out and held still for the whole time.
     pullFork0(95);
     ASSERT_EQ(scene->tongueForks.forkState[0], 2);
-    float rest[Tongue_View::kForks];
-    for (std::size_t i = 0; i < Tongue_View::kForks; ++i)
+    float rest[TongueForks::kForks];
+    for (std::size_t i = 0; i < TongueForks::kForks; ++i)
         rest[i] = scene->tongueForks.forks[i]->getRotation();
-    bool wiggled[Tongue_View::kForks] = {};
+    bool wiggled[TongueForks::kForks] = {};
     for (int frame = 0; frame < 60 * 30; ++frame) {
         stepFrames(1);
-        for (std::size_t i = 0; i < Tongue_View::kForks; ++i)
+        for (std::size_t i = 0; i < TongueForks::kForks; ++i)
             wiggled[i] = wiggled[i] || scene->tongueForks.forks[i]->getRotation() != rest[i];
     }
     EXPECT_FALSE(wiggled[0]);
@@ -221,7 +221,7 @@ TEST_P(TongueGermTest, ATapBlastsTheGermInItsColour) {
     EXPECT_TRUE(shows(scene->tongueForks.blastSprite, "playarea_gems_blast_5.png"));
     EXPECT_AT(scene->tongueForks.blastSprite, at.x, at.y);
     // The others live on.
-    for (std::size_t i = 0; i < Tongue_View::kGerms; ++i) {
+    for (std::size_t i = 0; i < TongueForks::kGerms; ++i) {
         if (i != c.index) {
             EXPECT_EQ(scene->tongueForks.germState[i], 0) << i;
         }

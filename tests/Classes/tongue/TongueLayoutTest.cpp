@@ -21,9 +21,9 @@ class TongueLayoutTest : public TongueSceneTest {};
 TEST_F(TongueLayoutTest, StartsFromTheInitialState) {
     Tongue_View* scene = start();
     ASSERT_NE(scene, nullptr);
-    for (std::size_t i = 0; i < Tongue_View::kForks; ++i)
+    for (std::size_t i = 0; i < TongueForks::kForks; ++i)
         EXPECT_EQ(scene->tongueForks.forkState[i], 0) << i;
-    for (std::size_t i = 0; i < Tongue_View::kGerms; ++i) {
+    for (std::size_t i = 0; i < TongueForks::kGerms; ++i) {
         EXPECT_EQ(scene->tongueForks.germState[i], 0) << i;
         EXPECT_EQ(scene->tongueForks.germBlasted[i], 0) << i;
     }
@@ -56,7 +56,7 @@ TEST_F(TongueLayoutTest, TheSceneLayerHoldsBackgroundThreeLayersThenTheControls)
     EXPECT_AT(scene->rig.tongueLayer, 0, 0);
     // The tongue and what stands on it belong to the swaying layer.
     EXPECT_EQ(scene->rig.tongue->getParent(), scene->rig.tongueLayer);
-    for (std::size_t i = 0; i < Tongue_View::kForks; ++i) {
+    for (std::size_t i = 0; i < TongueForks::kForks; ++i) {
         EXPECT_EQ(scene->tongueForks.forks[i]->getParent(), scene->rig.tongueLayer);
         EXPECT_EQ(scene->tongueForks.forkSkins[i]->getParent(), scene->rig.tongueLayer);
     }
@@ -170,7 +170,7 @@ TEST_F(TongueLayoutTest, ThreeForksStandInTheTongueAndTheFourthIsParked) {
     }
     EXPECT_AT(scene->tongueForks.forkSkins[3], 100000, 1000000);
     EXPECT_AT(scene->tongueForks.forks[3], 10000, 10000);
-    for (std::size_t i = 0; i < Tongue_View::kForks; ++i) {
+    for (std::size_t i = 0; i < TongueForks::kForks; ++i) {
         EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[i]->getScaleX(), 0.8f) << i;
         EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[i]->getScaleY(), 0.6f) << i;
         EXPECT_FLOAT_EQ(scene->tongueForks.forks[i]->getScaleY(), 1.0f) << i;
