@@ -143,9 +143,9 @@ LOCAL_SRC_FILES := \
     ../engine/actions/TileEffects.cpp \
     ../engine/actions/Visibility.cpp \
     ../engine/audio/AudioEngine.cpp \
+    ../engine/audio/AudioRecorder.cpp \
     ../engine/audio/EffectTable.cpp \
     ../engine/audio/MixingAudioBackend.cpp \
-    ../engine/audio/RecordingAudioBackend.cpp \
     ../engine/audio/SoundFiles.cpp \
     ../engine/audio/SoundMixer.cpp \
     ../engine/base/Array.cpp \

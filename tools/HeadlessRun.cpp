@@ -11,6 +11,7 @@
 #include "ContactSheet.h"
 #include "FrameStatsLog.h"
 #include "GameHost.h"
+#include "JniLaunch.h"
 #include "Monkey.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -179,6 +180,7 @@ int runHeadless(const HeadlessOptions& options) {
         hostOptions.height = script.height;
         hostOptions.resourceRoot = options.assetsFolder;
         hostOptions.writableFolder = dataFolder;
+        hostOptions.bridge = std::make_unique<JniLaunch>(dataFolder);
         GameHost host(std::move(hostOptions), trace);
         clock = &host;
         FrameStatsLog stats;

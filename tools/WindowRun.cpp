@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "GameHost.h"
+#include "JniLaunch.h"
 #include "SdlAudioBackend.h"
 #include "StartScene.h"
 #include "StatsOverlay.h"
@@ -30,8 +30,8 @@ namespace {
 
 constexpr int kDesignWidth = 768;
 constexpr int kDesignHeight = 1024;
-// Touch ids: the mouse is finger 0; touch-screen fingers take the ids after it.
-constexpr int kMouseTouchId = 0;
+// The mouse is finger 0; touch-screen fingers take the ids after it (host::FingerIds).
+constexpr int kMouseTouchId = host::FingerIds::kMouse;
 
 void printLine(const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -181,31 +181,12 @@ private:
     }
 
     void finger(const SDL_TouchFingerEvent& finger) {
-        const auto key = std::make_pair(finger.touchId, finger.fingerId);
-        auto it = m_fingers.find(key);
-        if (finger.type == SDL_FINGERDOWN) {
-            if (it != m_fingers.end())
-                return;
-            int id = kMouseTouchId + 1;
-            for (bool taken = true; taken; ++id) {
-                taken = false;
-                for (const auto& [k, used] : m_fingers)
-                    taken = taken || used == id;
-                if (!taken)
-                    break;
-            }
-            it = m_fingers.emplace(key, id).first;
-        } else if (it == m_fingers.end()) {
-            return;
-        }
         const kiln::Vec2 pixel(finger.x * static_cast<float>(m_context->width()),
                                finger.y * static_cast<float>(m_context->height()));
         const GameHost::Phase phase = finger.type == SDL_FINGERDOWN ? GameHost::Phase::Down
                                       : finger.type == SDL_FINGERUP ? GameHost::Phase::Up
                                                                     : GameHost::Phase::Move;
-        m_host.touch(phase, it->second, pixel);
-        if (finger.type == SDL_FINGERUP)
-            m_fingers.erase(it);
+        m_host.finger(phase, {finger.touchId, finger.fingerId}, pixel);
     }
 
     void window(const SDL_WindowEvent& window) {
@@ -248,7 +229,6 @@ private:
     GameHost& m_host;
     std::string m_writableFolder;
     StatsOverlay m_stats;
-    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
     bool m_mouseDown = false;
     bool m_showStats = false;
     bool m_shotWanted = false;
@@ -319,6 +299,7 @@ int runWindow(const WindowOptions& options) {
             });
         hostOptions.audio = std::move(audio);
         const std::string writableFolder = hostOptions.writableFolder;
+        hostOptions.bridge = std::make_unique<JniLaunch>(writableFolder);
         GameHost host(std::move(hostOptions), trace);
         clock = &host;
         WindowPlayer player(options, window, host, writableFolder);

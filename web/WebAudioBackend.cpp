@@ -80,118 +80,68 @@ bool WebAudioBackend::decoding(const std::string& file) {
 }
 
 void WebAudioBackend::startReady() {
-    if (m_musicWaits && !decoding(m_music.file)) {
-        m_musicWaits = false;
-        m_musicFile = m_music.file;
-        MixingAudioBackend::playMusic(m_music.file, m_music.loop);
-        if (m_music.paused)
-            MixingAudioBackend::pauseMusic();
-    }
-    const auto ready = m_effects.takeIf(
-        [](const kiln::RequestedSound& waiting) { return !decoding(waiting.file); });
-    for (const auto& [id, waiting] : ready) {
-        if (MixingAudioBackend::playEffect(id, waiting.file, waiting.loop) && waiting.paused)
-            MixingAudioBackend::pauseEffect(id);
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (decoding(it->second.file)) {
+            ++it;
+            continue;
+        }
+        const kiln::VoiceId voice = it->first;
+        const Waiting waiting = std::move(it->second);
+        it = m_waiting.erase(it);
+        if (play(voice, waiting.group, waiting.file, waiting.loop, waiting.gain) && waiting.paused)
+            MixingAudioBackend::pause(voice);
     }
 }
 
-void WebAudioBackend::preloadMusic(const std::string& file) {
+void WebAudioBackend::preload(const std::string& file) {
     if (!decoding(file))
-        MixingAudioBackend::preloadMusic(file);
+        MixingAudioBackend::preload(file);
 }
 
-void WebAudioBackend::playMusic(const std::string& file, bool loop) {
-    if (!decoding(file)) {
-        m_musicWaits = false;
-        m_musicFile = file;
-        MixingAudioBackend::playMusic(file, loop);
-        return;
-    }
-    // What played stops now; the new music starts when it is decoded.
-    MixingAudioBackend::stopMusic(false);
-    m_musicWaits = true;
-    m_music = kiln::RequestedSound{file, loop, false};
-}
-
-void WebAudioBackend::stopMusic(bool releaseData) {
-    m_musicWaits = false;
-    // The mixer forgets the samples of the music it was last given.
-    if (releaseData && !m_musicFile.empty()) {
-        g_taken.erase(pathOf(m_musicFile));
-        m_musicFile.clear();
-    }
-    MixingAudioBackend::stopMusic(releaseData);
-}
-
-void WebAudioBackend::pauseMusic() {
-    m_music.paused = true;
-    MixingAudioBackend::pauseMusic();
-}
-
-void WebAudioBackend::resumeMusic() {
-    m_music.paused = false;
-    MixingAudioBackend::resumeMusic();
-}
-
-bool WebAudioBackend::isMusicPlaying() const {
-    if (m_musicWaits)
-        return !m_music.paused;
-    return MixingAudioBackend::isMusicPlaying();
-}
-
-void WebAudioBackend::preloadEffect(const std::string& file) {
-    if (!decoding(file))
-        MixingAudioBackend::preloadEffect(file);
-}
-
-void WebAudioBackend::unloadEffect(const std::string& file) {
+void WebAudioBackend::unload(const std::string& file) {
     g_taken.erase(pathOf(file));
-    MixingAudioBackend::unloadEffect(file);
+    MixingAudioBackend::unload(file);
 }
 
-bool WebAudioBackend::playEffect(unsigned id, const std::string& file, bool loop) {
+kiln::VoiceId WebAudioBackend::start(kiln::VoiceGroup group, const std::string& file, bool loop,
+                                     float gain) {
     // Before the first gesture there is no sound: single effects would only pile up.
-    if (!loop && !tuvrina_audio_running()) {
-        preloadEffect(file);
-        return true;
+    if (group == kiln::VoiceGroup::Effects && !loop && !tuvrina_audio_running()) {
+        preload(file);
+        return newVoice();
     }
-    if (!decoding(file)) {
-        m_effects.stop(id);
-        return MixingAudioBackend::playEffect(id, file, loop);
-    }
-    MixingAudioBackend::stopEffect(id);
-    m_effects.start(id, file, loop);
-    return true;
+    if (!decoding(file))
+        return MixingAudioBackend::start(group, file, loop, gain);
+    const kiln::VoiceId voice = newVoice();
+    m_waiting[voice] = Waiting{group, file, loop, gain, false};
+    return voice;
 }
 
-void WebAudioBackend::pauseEffect(unsigned id) {
-    m_effects.setPaused(id, true);
-    MixingAudioBackend::pauseEffect(id);
+void WebAudioBackend::stop(kiln::VoiceId voice) {
+    m_waiting.erase(voice);
+    MixingAudioBackend::stop(voice);
 }
 
-void WebAudioBackend::resumeEffect(unsigned id) {
-    m_effects.setPaused(id, false);
-    MixingAudioBackend::resumeEffect(id);
+void WebAudioBackend::pause(kiln::VoiceId voice) {
+    if (const auto it = m_waiting.find(voice); it != m_waiting.end())
+        it->second.paused = true;
+    MixingAudioBackend::pause(voice);
 }
 
-void WebAudioBackend::stopEffect(unsigned id) {
-    m_effects.stop(id);
-    MixingAudioBackend::stopEffect(id);
+void WebAudioBackend::resume(kiln::VoiceId voice) {
+    if (const auto it = m_waiting.find(voice); it != m_waiting.end())
+        it->second.paused = false;
+    MixingAudioBackend::resume(voice);
 }
 
-void WebAudioBackend::pauseAllEffects() {
-    m_effects.setAllPaused(true);
-    MixingAudioBackend::pauseAllEffects();
+void WebAudioBackend::setGain(kiln::VoiceId voice, float gain) {
+    if (const auto it = m_waiting.find(voice); it != m_waiting.end())
+        it->second.gain = gain;
+    MixingAudioBackend::setGain(voice, gain);
 }
 
-void WebAudioBackend::resumeAllEffects() {
-    m_effects.setAllPaused(false);
-    MixingAudioBackend::resumeAllEffects();
-}
-
-void WebAudioBackend::stopAllEffects() {
-    m_effects.stopAll();
-    MixingAudioBackend::stopAllEffects();
+bool WebAudioBackend::isActive(kiln::VoiceId voice) const {
+    return m_waiting.count(voice) != 0 || MixingAudioBackend::isActive(voice);
 }
 
 }  // namespace tuvrina::web

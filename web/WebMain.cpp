@@ -1,6 +1,7 @@
-// The game in a browser page: the library started as the app starts it, through the same
-// host as the desktop player (tools/GameHost), drawing into the page's canvas with WebGL,
-// playing its sound through Web Audio, its files kept in the browser's storage. One frame a
+// The game in a browser page: the library started through the host core every host shares
+// (host/HostCore, here with the page's bridge, WebBridge, and no Java VM) and the player's
+// session around it for scripts and the trace (tools/GameHost), drawing into the page's canvas with
+// WebGL, playing its sound through Web Audio, its files kept in the browser's storage. One frame a
 // display refresh; touches (each finger by its id) and the mouse as touches; Escape and the
 // browser's Back as the Back key; a hidden page as the app in the background.
 //
@@ -16,33 +17,28 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "DemoScript.h"
 #include "GameApplication.h"
 #include "GameHost.h"
-#include "GoogleAnalytics.h"
 #include "NativeInit.h"
 #include "PlayerLog.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "WebAudioBackend.h"
+#include "WebBridge.h"
 #include "WebGLContext.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
-#include "demoClass.h"
 #include "director/Director.h"
-#include "platform/EngineJavaClasses.h"
 #include "render/RenderDevice.h"
 #include "storage/FileUtils.h"
 
 // The page's side, in library_tuvrina.js.
 extern "C" {
 void tuvrina_trace_line(const char* line);
-void tuvrina_share_file(const char* path, const char* name);
 void tuvrina_script_done(int status, const char* message);
 void tuvrina_first_frame();
 }
@@ -52,13 +48,12 @@ namespace tuvrina::web {
 namespace {
 
 using player::GameHost;
-using player::JavaStandIn;
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kAssetsFolder = "/assets";
 constexpr const char* kDataFolder = "/data";
-// Touch ids: the mouse is finger 0; fingers take the smallest free id after it.
-constexpr int kMouseTouchId = 0;
+// The mouse is finger 0; fingers take the smallest free id after it (host::FingerIds).
+constexpr int kMouseTouchId = host::FingerIds::kMouse;
 
 class WebApp {
 public:
@@ -73,8 +68,10 @@ public:
         options.resourceRoot = kAssetsFolder;
         options.writableFolder = kDataFolder;
         options.audio = std::make_unique<WebAudioBackend>();
+        auto bridge = std::make_unique<WebBridge>(kDataFolder);
+        m_bridge = bridge.get();
+        options.bridge = std::move(bridge);
         m_host = std::make_unique<GameHost>(std::move(options), m_trace);
-        addJavaServices();
     }
 
     bool start() {
@@ -100,10 +97,8 @@ public:
             m_firstFrameShown = true;
             tuvrina_first_frame();
         }
-        if (m_shareDone) {
-            m_shareDone = false;
+        if (m_bridge->takeShareDone())
             m_host->callJavaNative("saveShareCallback", std::nullopt);
-        }
     }
 
     void registerEvents() {
@@ -157,43 +152,21 @@ private:
                           static_cast<float>(static_cast<double>(y) * ky));
     }
 
-    int idFor(long identifier, bool create) {
-        const auto found = m_fingers.find(identifier);
-        if (found != m_fingers.end())
-            return found->second;
-        if (!create)
-            return -1;
-        std::set<int> taken;
-        for (const auto& entry : m_fingers)
-            taken.insert(entry.second);
-        int id = kMouseTouchId + 1;
-        while (taken.count(id))
-            ++id;
-        m_fingers[identifier] = id;
-        return id;
-    }
-
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
         auto* app = static_cast<WebApp*>(self);
         for (int i = 0; i < event->numTouches; ++i) {
             const EmscriptenTouchPoint& point = event->touches[i];
             if (!point.isChanged)
                 continue;
-            const bool down = type == EMSCRIPTEN_EVENT_TOUCHSTART;
-            const int id = app->idFor(point.identifier, down);
-            if (id < 0)
-                continue;
             const kiln::Vec2 pixel = app->toPixels(point.targetX, point.targetY);
             GameHost::Phase phase = GameHost::Phase::Move;
-            if (down)
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
                 phase = GameHost::Phase::Down;
             else if (type == EMSCRIPTEN_EVENT_TOUCHEND)
                 phase = GameHost::Phase::Up;
             else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
                 phase = GameHost::Phase::Cancel;
-            app->m_host->touch(phase, id, pixel);
-            if (phase == GameHost::Phase::Up || phase == GameHost::Phase::Cancel)
-                app->m_fingers.erase(point.identifier);
+            app->m_host->finger(phase, {0, point.identifier}, pixel);
         }
         // The browser makes no mouse events of these touches and does not scroll.
         return EM_TRUE;
@@ -263,47 +236,12 @@ private:
         return EM_TRUE;
     }
 
-    // The Java side's services as the browser offers them: the share sheet (or a download)
-    // for the saved picture; ads, promotion and analytics are absent, said once each.
-    void addJavaServices() {
-        JavaStandIn& java = m_host->java();
-        auto absent = [this](const char* service) {
-            return [this, service](const std::vector<JavaStandIn::Argument>&) {
-                if (m_absentLogged.insert(service).second)
-                    kiln::logInfo("Web: %s is not available in the browser", service);
-                return JavaStandIn::Result{};
-            };
-        };
-        for (const char* method : {"showMore", "hideMore", "mainScreenTrue", "mainScreenFalse"})
-            java.addStaticMethod(demoClass::kActivityClass, method, demoClass::kReturnsActivity,
-                                 absent("promotion"));
-        java.addStaticMethod(kiln::kJavaActivityClass, "showInterstitialAd", "()V", absent("ads"));
-        java.addStaticMethod(GoogleAnalytics::kBridgeClass, "setTrackerWithTrackingId",
-                             "(Ljava/lang/String;)V", absent("analytics"));
-        java.addStaticMethod(GoogleAnalytics::kBridgeClass, "sendScreen", "(Ljava/lang/String;)V",
-                             absent("analytics"));
-        java.addStaticMethod(
-            demoClass::kAndroidJNIClass, "SaveImageAndroidJNI", "(Ljava/lang/String;)V",
-            [this](const std::vector<JavaStandIn::Argument>& args) {
-                const std::string name = args.empty() ? std::string() : args[0].text;
-                const std::string path = std::string(kDataFolder) + "/" + name;
-                if (kiln::FileUtils::getInstance()->isFileExist(path))
-                    tuvrina_share_file(path.c_str(), name.c_str());
-                else
-                    kiln::logWarn("Web: nothing to share: %s is missing", name.c_str());
-                m_shareDone = true;
-                return JavaStandIn::Result{};
-            });
-    }
-
     player::Trace m_trace;
     std::unique_ptr<GameHost> m_host;
     WebGLContext* m_context = nullptr;
-    std::map<long, int> m_fingers;
-    std::set<std::string> m_absentLogged;
+    WebBridge* m_bridge = nullptr;  // owned by the host
     bool m_mouseDown = false;
     bool m_firstFrameShown = false;
-    bool m_shareDone = false;
 };
 
 WebApp* g_app = nullptr;

@@ -8,16 +8,11 @@ namespace {
 constexpr const char* kStringArgument = "(Ljava/lang/String;)V";
 
 void callBridge(const char* method, const std::string& argument) {
-    kiln::JniMethodInfo info;
-    if (!kiln::JniHelper::getStaticMethodInfo(info, GoogleAnalytics::kBridgeClass, method,
-                                              kStringArgument)) {
+    if (!kiln::JniHelper::callStaticVoidMethod(GoogleAnalytics::kBridgeClass, method,
+                                               kStringArgument, argument)) {
         kiln::logMessage(kiln::LogLevel::Debug, GoogleAnalytics::kLogTag,
                          "Failed to find static method of %s", method);
-        return;
     }
-    kiln::JniLocalRef<jstring> text(info.env, kiln::JniHelper::newString(info.env, argument));
-    info.env->CallStaticVoidMethod(info.classID(), info.methodID, text.get());
-    kiln::JniHelper::clearPendingException(info.env, method);
 }
 
 }  // namespace

@@ -4,41 +4,36 @@
 
 namespace kiln {
 
-// What plays the sounds behind the AudioEngine: the silent default, the recording backend of
-// the tests and the trace, a real mixer on the desktop. File names are the names the game
-// gave (a backend that reads files resolves them through FileUtils). Volumes are kept as
-// given (the game uses 10.0 for "on"); a mixer clamps them only when it applies them.
-// Effect ids are chosen by the AudioEngine, never 0.
+// A voice: one sound playing, by the handle its backend gave it. 0 is no voice.
+using VoiceId = unsigned;
+
+// The two groups the game's sound is made of. A mixer sums each group under one gain (the
+// AudioEngine gives every voice of a group the same gain: its volume).
+enum class VoiceGroup { Music, Effects };
+
+// What plays the sounds behind the AudioEngine: voices started, paused, resumed and stopped
+// and their gains set. The engine keeps what the game asked for (the music, the effects by id,
+// the volumes); a backend keeps only its voices, so the silent default, the desktop mixer and
+// the browser's mixer are all this narrow. File names are the names the game gave (a backend
+// that reads files resolves them through FileUtils). Gains are the game's volumes as given
+// (10.0 is "on"); a mixer clamps them only when it applies them.
+//
+// Calls with a voice the backend does not hold (0, stopped or ended) are ignored.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
 
-    virtual void preloadMusic(const std::string& file) = 0;
-    virtual void playMusic(const std::string& file, bool loop) = 0;
-    // `releaseData` also forgets the loaded music.
-    virtual void stopMusic(bool releaseData) = 0;
-    virtual void pauseMusic() = 0;
-    virtual void resumeMusic() = 0;
-    // Restarts the current music from its beginning.
-    virtual void rewindMusic() = 0;
-    // True while music is sounding (playing and not paused).
-    virtual bool isMusicPlaying() const = 0;
-    virtual float musicVolume() const = 0;
-    virtual void setMusicVolume(float volume) = 0;
-
-    virtual void preloadEffect(const std::string& file) = 0;
-    virtual void unloadEffect(const std::string& file) = 0;
-    // Starts an effect under `id`; false when the sound cannot be played.
-    virtual bool playEffect(unsigned id, const std::string& file, bool loop) = 0;
-    // Unknown or finished ids are ignored.
-    virtual void pauseEffect(unsigned id) = 0;
-    virtual void resumeEffect(unsigned id) = 0;
-    virtual void stopEffect(unsigned id) = 0;
-    virtual void pauseAllEffects() = 0;
-    virtual void resumeAllEffects() = 0;
-    virtual void stopAllEffects() = 0;
-    virtual float effectsVolume() const = 0;
-    virtual void setEffectsVolume(float volume) = 0;
+    // Loads the sound ahead of its first voice; unload() forgets it (voices playing it go on).
+    virtual void preload(const std::string& file) = 0;
+    virtual void unload(const std::string& file) = 0;
+    // Starts a voice playing `file` once or looping, at `gain`; 0 when it cannot be played.
+    virtual VoiceId start(VoiceGroup group, const std::string& file, bool loop, float gain) = 0;
+    virtual void stop(VoiceId voice) = 0;
+    virtual void pause(VoiceId voice) = 0;
+    virtual void resume(VoiceId voice) = 0;
+    virtual void setGain(VoiceId voice, float gain) = 0;
+    // False once the voice was stopped or, playing once, has reached its end.
+    virtual bool isActive(VoiceId voice) const = 0;
 
 protected:
     AudioBackend() = default;
@@ -46,34 +41,20 @@ protected:
     AudioBackend& operator=(const AudioBackend&) = default;
 };
 
-// Plays nothing; keeps only the volumes so they read back as set.
-class NullAudioBackend final : public AudioBackend {
+// Plays nothing; its voices last until they are stopped (a one-shot never ends by itself).
+class NullAudioBackend : public AudioBackend {
 public:
-    void preloadMusic(const std::string&) override {}
-    void playMusic(const std::string&, bool) override {}
-    void stopMusic(bool) override {}
-    void pauseMusic() override {}
-    void resumeMusic() override {}
-    void rewindMusic() override {}
-    bool isMusicPlaying() const override { return false; }
-    float musicVolume() const override { return m_musicVolume; }
-    void setMusicVolume(float volume) override { m_musicVolume = volume; }
-
-    void preloadEffect(const std::string&) override {}
-    void unloadEffect(const std::string&) override {}
-    bool playEffect(unsigned, const std::string&, bool) override { return true; }
-    void pauseEffect(unsigned) override {}
-    void resumeEffect(unsigned) override {}
-    void stopEffect(unsigned) override {}
-    void pauseAllEffects() override {}
-    void resumeAllEffects() override {}
-    void stopAllEffects() override {}
-    float effectsVolume() const override { return m_effectsVolume; }
-    void setEffectsVolume(float volume) override { m_effectsVolume = volume; }
+    void preload(const std::string&) override {}
+    void unload(const std::string&) override {}
+    VoiceId start(VoiceGroup, const std::string&, bool, float) override;
+    void stop(VoiceId) override {}
+    void pause(VoiceId) override {}
+    void resume(VoiceId) override {}
+    void setGain(VoiceId, float) override {}
+    bool isActive(VoiceId voice) const override { return voice != 0; }
 
 private:
-    float m_musicVolume = 1.0f;
-    float m_effectsVolume = 1.0f;
+    VoiceId m_lastVoice = 0;
 };
 
 }  // namespace kiln

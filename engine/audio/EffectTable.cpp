@@ -2,6 +2,11 @@
 
 namespace kiln {
 
+VoiceId EffectTable::voiceOf(unsigned id) const {
+    const auto it = m_effects.find(id);
+    return it != m_effects.end() ? it->second.voice : 0;
+}
+
 void EffectTable::setPaused(unsigned id, bool paused) {
     if (const auto it = m_effects.find(id); it != m_effects.end())
         it->second.paused = paused;

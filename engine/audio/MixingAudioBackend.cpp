@@ -41,89 +41,94 @@ std::shared_ptr<const DecodedSound> MixingAudioBackend::load(const std::string& 
     return sound;
 }
 
-void MixingAudioBackend::preloadMusic(const std::string& file) {
+void MixingAudioBackend::preload(const std::string& file) {
     load(file);
 }
 
-void MixingAudioBackend::playMusic(const std::string& file, bool loop) {
-    std::shared_ptr<const DecodedSound> sound = load(file);
-    m_musicFile = file;
-    locked([&](SoundMixer& mixer) { mixer.playMusic(sound, loop); });
-}
-
-void MixingAudioBackend::stopMusic(bool releaseData) {
-    locked([](SoundMixer& mixer) { mixer.stopMusic(); });
-    if (releaseData && !m_musicFile.empty()) {
-        m_cache.erase(m_musicFile);
-        m_musicFile.clear();
-    }
-}
-
-void MixingAudioBackend::pauseMusic() {
-    locked([](SoundMixer& mixer) { mixer.setMusicPaused(true); });
-}
-
-void MixingAudioBackend::resumeMusic() {
-    locked([](SoundMixer& mixer) { mixer.setMusicPaused(false); });
-}
-
-void MixingAudioBackend::rewindMusic() {
-    locked([](SoundMixer& mixer) { mixer.rewindMusic(); });
-}
-
-bool MixingAudioBackend::isMusicPlaying() const {
-    return locked([](SoundMixer& mixer) { return mixer.hasMusic() && !mixer.isMusicPaused(); });
-}
-
-void MixingAudioBackend::setMusicVolume(float volume) {
-    m_musicVolume = volume;
-    locked([volume](SoundMixer& mixer) { mixer.setMusicVolume(volume); });
-}
-
-void MixingAudioBackend::preloadEffect(const std::string& file) {
-    load(file);
-}
-
-void MixingAudioBackend::unloadEffect(const std::string& file) {
+void MixingAudioBackend::unload(const std::string& file) {
     // Voices keep their own reference; only the cache forgets the sound.
     m_cache.erase(file);
 }
 
-bool MixingAudioBackend::playEffect(unsigned id, const std::string& file, bool loop) {
+VoiceId MixingAudioBackend::newVoice() {
+    m_lastVoice = m_lastVoice == ~0u ? 1u : m_lastVoice + 1;
+    return m_lastVoice;
+}
+
+bool MixingAudioBackend::play(VoiceId voice, VoiceGroup group, const std::string& file, bool loop,
+                              float gain) {
     std::shared_ptr<const DecodedSound> sound = load(file);
     if (!sound)
         return false;
-    locked([&](SoundMixer& mixer) { mixer.playEffect(id, sound, loop); });
+    locked([&](SoundMixer& mixer) {
+        if (group == VoiceGroup::Music) {
+            mixer.setMusicVolume(gain);
+            mixer.playMusic(std::move(sound), loop);
+        } else {
+            mixer.setEffectsVolume(gain);
+            mixer.playEffect(voice, std::move(sound), loop);
+        }
+    });
+    if (group == VoiceGroup::Music)
+        m_musicVoice = voice;
     return true;
 }
 
-void MixingAudioBackend::pauseEffect(unsigned id) {
-    locked([id](SoundMixer& mixer) { mixer.setEffectPaused(id, true); });
+VoiceId MixingAudioBackend::start(VoiceGroup group, const std::string& file, bool loop,
+                                  float gain) {
+    const VoiceId voice = newVoice();
+    return play(voice, group, file, loop, gain) ? voice : 0;
 }
 
-void MixingAudioBackend::resumeEffect(unsigned id) {
-    locked([id](SoundMixer& mixer) { mixer.setEffectPaused(id, false); });
+void MixingAudioBackend::stop(VoiceId voice) {
+    if (voice == 0)
+        return;
+    locked([this, voice](SoundMixer& mixer) {
+        if (voice == m_musicVoice)
+            mixer.stopMusic();
+        else
+            mixer.stopEffect(voice);
+    });
+    if (voice == m_musicVoice)
+        m_musicVoice = 0;
 }
 
-void MixingAudioBackend::stopEffect(unsigned id) {
-    locked([id](SoundMixer& mixer) { mixer.stopEffect(id); });
+void MixingAudioBackend::setPaused(VoiceId voice, bool paused) {
+    if (voice == 0)
+        return;
+    locked([this, voice, paused](SoundMixer& mixer) {
+        if (voice == m_musicVoice)
+            mixer.setMusicPaused(paused);
+        else
+            mixer.setEffectPaused(voice, paused);
+    });
 }
 
-void MixingAudioBackend::pauseAllEffects() {
-    locked([](SoundMixer& mixer) { mixer.setAllEffectsPaused(true); });
+void MixingAudioBackend::pause(VoiceId voice) {
+    setPaused(voice, true);
 }
 
-void MixingAudioBackend::resumeAllEffects() {
-    locked([](SoundMixer& mixer) { mixer.setAllEffectsPaused(false); });
+void MixingAudioBackend::resume(VoiceId voice) {
+    setPaused(voice, false);
 }
 
-void MixingAudioBackend::stopAllEffects() {
-    locked([](SoundMixer& mixer) { mixer.stopAllEffects(); });
+void MixingAudioBackend::setGain(VoiceId voice, float gain) {
+    if (voice == 0)
+        return;
+    locked([this, voice, gain](SoundMixer& mixer) {
+        if (voice == m_musicVoice)
+            mixer.setMusicVolume(gain);
+        else if (mixer.hasEffect(voice))
+            mixer.setEffectsVolume(gain);
+    });
 }
 
-void MixingAudioBackend::setEffectsVolume(float volume) {
-    m_effectsVolume = volume;
-    locked([volume](SoundMixer& mixer) { mixer.setEffectsVolume(volume); });
+bool MixingAudioBackend::isActive(VoiceId voice) const {
+    if (voice == 0)
+        return false;
+    return locked([this, voice](SoundMixer& mixer) {
+        return voice == m_musicVoice ? mixer.hasMusic() : mixer.hasEffect(voice);
+    });
 }
 
 }  // namespace kiln

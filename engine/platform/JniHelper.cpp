@@ -233,6 +233,24 @@ bool JniHelper::clearPendingException(JNIEnv* env, const char* what) {
     return true;
 }
 
+namespace {
+
+JniHelper::TextCallHandler& textHandlerSlot() {
+    static JniHelper::TextCallHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void JniHelper::setTextCallHandler(TextCallHandler handler) {
+    textHandlerSlot() = std::move(handler);
+}
+
+const JniHelper::TextCallHandler* JniHelper::textCallHandler() {
+    const TextCallHandler& handler = textHandlerSlot();
+    return handler && !getJavaVM() ? &handler : nullptr;
+}
+
 bool JniHelper::invokeStatic(ResultKind kind, const JniMethodInfo& info, const jvalue* values,
                              const char* methodName) {
     JNIEnv* env = info.env;

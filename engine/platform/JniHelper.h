@@ -8,6 +8,7 @@
 
 #include <jni.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -105,6 +106,20 @@ public:
     // double, jobject, and strings (std::string, std::string_view, const char*) as new Java
     // strings that are deleted after the call. Returns false when the method cannot be found
     // or the call throws (the exception is cleared and logged). Object results are dropped.
+    // A call toward the Java side as text, for a host without a Java VM that answers the
+    // calls itself (the browser's page): arguments as text (strings as given, numbers in
+    // decimal, booleans "true" or "false", objects "").
+    struct TextCall {
+        std::string_view className;
+        std::string_view methodName;
+        std::string_view signature;
+        std::vector<std::string> args;
+    };
+    // Returns whether the host has the method (the call's result). Used only while no VM is
+    // set; set it before the game starts; null removes it.
+    using TextCallHandler = std::function<bool(const TextCall&)>;
+    static void setTextCallHandler(TextCallHandler handler);
+
     template <class... Args>
     static bool callStaticVoidMethod(const char* className, const char* methodName,
                                      const char* signature, const Args&... args) {
@@ -169,9 +184,22 @@ private:
         std::vector<jobject> m_refs;
     };
 
+    static std::string textOf(bool v) { return v ? "true" : "false"; }
+    static std::string textOf(int v) { return std::to_string(v); }
+    static std::string textOf(float v) { return std::to_string(v); }
+    static std::string textOf(double v) { return std::to_string(v); }
+    static std::string textOf(jobject) { return {}; }
+    static std::string textOf(std::string_view v) { return std::string(v); }
+    static std::string textOf(const std::string& v) { return v; }
+    static std::string textOf(const char* v) { return v ? v : ""; }
+    // The text call handler, when there is one and no VM.
+    static const TextCallHandler* textCallHandler();
+
     template <class... Args>
     static bool callStatic(ResultKind kind, const char* className, const char* methodName,
                            const char* signature, const Args&... args) {
+        if (const TextCallHandler* handler = textCallHandler())
+            return (*handler)(TextCall{className, methodName, signature, {textOf(args)...}});
         JniMethodInfo info;
         if (!getStaticMethodInfo(info, className, methodName, signature))
             return false;

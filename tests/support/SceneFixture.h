@@ -2,7 +2,7 @@
 
 // Shared set-up for the game's scene tests: the engine fixture (fresh director, 1/60 s frames,
 // captured log, temporary writable folder, the asset pack as resource root) with a recording
-// audio backend, the game's globals at their load values before and after each test, and, as
+// audio listener, the game's globals at their load values before and after each test, and, as
 // a scene's tests ask for them, a check that the asset pack is there, a fixed random sequence
 // and the in-process Java stand-in for the bridge calls. Each scene's fixture is a thin
 // subclass with that scene's points and helpers.
@@ -35,7 +35,7 @@
 #include "QELParticle.h"
 #include "SceneFlow.h"
 #include "audio/AudioEngine.h"
-#include "audio/RecordingAudioBackend.h"
+#include "audio/AudioRecorder.h"
 #include "base/Random.h"
 #include "director/Director.h"
 #include "platform/JniHelper.h"
@@ -79,9 +79,9 @@ protected:
             ASSERT_TRUE(packHas(m_packFile))
                 << "these tests need the asset pack (KILN_TEST_ASSETS)";
         }
-        auto backend = std::make_unique<RecordingAudioBackend>();
-        m_sounds = backend.get();
-        AudioEngine::getInstance()->setBackend(std::move(backend));
+        auto recorder = std::make_unique<AudioRecorder>(*AudioEngine::getInstance());
+        m_sounds = recorder.get();
+        AudioEngine::getInstance()->setListener(std::move(recorder));
         if (m_seed)
             Random::seed(*m_seed);
         if (m_javaSide == JavaSide::Fake) {
@@ -92,7 +92,7 @@ protected:
 
     void TearDown() override {
         // The director's scenes go first (their destructors may still reach the bridge or the
-        // audio engine), then the fake VM and the audio backend.
+        // audio engine), then the fake VM and the audio engine.
         Director::destroyInstance();
         if (m_java) {
             JniHelper::setJavaVM(nullptr);
@@ -147,8 +147,8 @@ protected:
         return scene->getChildren().front()->typeName();
     }
 
-    RecordingAudioBackend& sounds() const { return *m_sounds; }
-    // Number of calls of `name` on the audio backend, for `file` only when one is given.
+    AudioRecorder& sounds() const { return *m_sounds; }
+    // Number of calls of `name` on the audio engine, for `file` only when one is given.
     std::size_t audioCalls(const std::string& name, const std::string& file = {}) const {
         std::size_t n = 0;
         for (const AudioCall& call : m_sounds->calls()) {
@@ -223,7 +223,7 @@ private:
     std::string m_packFile;
     std::optional<std::uint64_t> m_seed;
     JavaSide m_javaSide;
-    RecordingAudioBackend* m_sounds = nullptr;
+    AudioRecorder* m_sounds = nullptr;
     std::unique_ptr<FakeJava> m_java;
 };
 

@@ -28,6 +28,7 @@
 
 #include "DemoScript.h"
 #include "GameHost.h"
+#include "JniLaunch.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "director/Director.h"
@@ -97,6 +98,7 @@ TEST(DrawLessDemoTest, EveryScenePaintsTheSamePixelsDrawingLessAsDrawingEverythi
     options.height = 1024;
     options.resourceRoot = TUVRINA_PLAYER_PACK;
     options.writableFolder = folder;
+    options.bridge = std::make_unique<JniLaunch>(folder);
     GameHost host(std::move(options), trace);
     ASSERT_TRUE(host.start(kiln::RenderDevice::createHeadless(768, 1024)));
     kiln::GLRenderer* renderer = host.device().glRenderer();

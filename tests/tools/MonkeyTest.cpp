@@ -13,6 +13,7 @@
 #include <set>
 
 #include "GameHost.h"
+#include "JniLaunch.h"
 #include "PlayerProcess.h"
 #include "Script.h"
 #include "StartScene.h"
@@ -44,6 +45,7 @@ public:
             GameHost::Options options;
             options.resourceRoot = assets;
             options.writableFolder = s_data->path();
+            options.bridge = std::make_unique<JniLaunch>(options.writableFolder);
             s_host = std::make_unique<GameHost>(std::move(options), s_trace);
             kiln::setLogEcho(false);
             if (!s_host->start(kiln::RenderDevice::createWithoutGL()))

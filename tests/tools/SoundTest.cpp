@@ -11,6 +11,7 @@
 #include "SdlAudioBackend.h"
 #include "SoundDecoder.h"
 #include "SoundMeter.h"
+#include "audio/AudioEngine.h"
 #include "storage/FileUtils.h"
 #include "support/EngineFixture.h"
 
@@ -142,21 +143,23 @@ TEST_F(SdlAudioBackendTest, PlaysThroughTheDummyDriverAndRefusesBadFiles) {
     writeSineWav(work.file("tone.wav"), 22050, 0.2, 0.5);
     work.write("broken.mp3", std::string(2048, '\x11'));
     kiln::FileUtils::getInstance()->setResourceRoot(work.path());
-    std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::create();
-    EXPECT_FALSE(audio->hasDevice());
+    kiln::AudioEngine audio;
+    audio.setBackend(SdlAudioBackend::create());
+    EXPECT_FALSE(audio.backendAs<SdlAudioBackend>()->hasDevice());
     EXPECT_EQ(log().count("Sound: no sound device"), 1u);
-    EXPECT_TRUE(audio->playEffect(1, "tone.wav", true));
-    EXPECT_FALSE(audio->playEffect(2, "broken.mp3", false));
-    EXPECT_FALSE(audio->playEffect(3, "broken.mp3", false));
+    EXPECT_NE(audio.playEffect("tone.wav", true), 0u);
+    EXPECT_EQ(audio.playEffect("broken.mp3", false), 0u);
+    EXPECT_EQ(audio.playEffect("broken.mp3", false), 0u);
     EXPECT_EQ(log().count("Sound: cannot play broken.mp3"), 1u);  // once per file
-    audio->playMusic("tone.wav", true);
-    EXPECT_TRUE(audio->isMusicPlaying());
-    audio->pauseMusic();
-    EXPECT_FALSE(audio->isMusicPlaying());
-    audio->setMusicVolume(10.0f);
-    EXPECT_EQ(audio->musicVolume(), 10.0f);  // kept as given; the mixer clamps
-    audio->stopMusic(true);
-    EXPECT_FALSE(audio->isMusicPlaying());
+    audio.playBackgroundMusic("tone.wav", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.setBackgroundMusicVolume(10.0f);
+    EXPECT_EQ(audio.getBackgroundMusicVolume(), 10.0f);  // kept as given; the mixer clamps
+    audio.stopBackgroundMusic(true);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.setBackend(nullptr);
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -27,7 +27,7 @@ protected:
             names.push_back(calls[i].name);
         return names;
     }
-    const kiln::RecordingAudioBackend& m_sceneSounds() const {
+    const kiln::AudioRecorder& m_sceneSounds() const {
         return const_cast<TeethToolsTest*>(this)->sounds();
     }
     kiln::Size probeSize() const { return m_scene->toolProbe->getContentSize(); }

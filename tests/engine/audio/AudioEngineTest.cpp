@@ -2,29 +2,46 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/RecordingAudioBackend.h"
+#include <set>
+#include <string>
+
+#include "audio/AudioRecorder.h"
 #include "storage/FileUtils.h"
 
 namespace kiln {
 namespace {
+
+// The silent backend whose voices a test can end, as a one-shot ends when it has played.
+class EndingBackend final : public NullAudioBackend {
+public:
+    void end(VoiceId voice) { m_ended.insert(voice); }
+    bool isActive(VoiceId voice) const override {
+        return NullAudioBackend::isActive(voice) && m_ended.count(voice) == 0;
+    }
+
+private:
+    std::set<VoiceId> m_ended;
+};
 
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AudioEngine::destroyInstance();
         FileUtils::getInstance()->clearRequestedNames();
-        auto backend = std::make_unique<RecordingAudioBackend>();
-        m_recorder = backend.get();
-        audio().setBackend(std::move(backend));
+        audio().setBackend(std::make_unique<EndingBackend>());
+        auto recorder = std::make_unique<AudioRecorder>(audio());
+        m_recorder = recorder.get();
+        audio().setListener(std::move(recorder));
     }
     void TearDown() override {
         AudioEngine::destroyInstance();
         FileUtils::getInstance()->clearRequestedNames();
     }
     AudioEngine& audio() { return *AudioEngine::getInstance(); }
-    const RecordingAudioBackend& recorder() const { return *m_recorder; }
+    const AudioRecorder& recorder() const { return *m_recorder; }
+    EndingBackend& backend() { return *audio().backendAs<EndingBackend>(); }
 
-    RecordingAudioBackend* m_recorder = nullptr;
+    AudioRecorder* m_recorder = nullptr;
 };
 
 TEST_F(AudioEngineTest, RecordsEveryCallInOrderWithItsArguments) {
@@ -69,7 +86,8 @@ TEST_F(AudioEngineTest, EffectIdsAreDistinctAndNeverZero) {
     EXPECT_TRUE(recorder().effects().at(c).loop);
     EXPECT_FALSE(recorder().effects().at(a).loop);
     // Ids keep counting across a backend change, so an old id cannot hit a new effect.
-    audio().setBackend(std::make_unique<RecordingAudioBackend>());
+    audio().setBackend(std::make_unique<EndingBackend>());
+    EXPECT_TRUE(recorder().effects().empty());
     EXPECT_NE(audio().playEffect("btnpress.mp3"), a);
 }
 
@@ -158,7 +176,7 @@ TEST_F(AudioEngineTest, SoundNamesAreRecordedAsRequestedAssets) {
 
 TEST_F(AudioEngineTest, FinishedEffectsLeaveTheState) {
     const unsigned once = audio().playEffect("Click.mp3");
-    m_recorder->finishEffect(once);
+    backend().end(recorder().effects().at(once).voice);
     EXPECT_FALSE(recorder().isEffectPlaying(once));
     EXPECT_TRUE(recorder().effects().empty());
 }
@@ -166,40 +184,32 @@ TEST_F(AudioEngineTest, FinishedEffectsLeaveTheState) {
 // A backend that cannot play anything: the caller gets the "no effect" id.
 class RefusingBackend final : public AudioBackend {
 public:
-    void preloadMusic(const std::string&) override {}
-    void playMusic(const std::string&, bool) override {}
-    void stopMusic(bool) override {}
-    void pauseMusic() override {}
-    void resumeMusic() override {}
-    void rewindMusic() override {}
-    bool isMusicPlaying() const override { return false; }
-    float musicVolume() const override { return 0.0f; }
-    void setMusicVolume(float) override {}
-    void preloadEffect(const std::string&) override {}
-    void unloadEffect(const std::string&) override {}
-    bool playEffect(unsigned, const std::string&, bool) override { return false; }
-    void pauseEffect(unsigned) override {}
-    void resumeEffect(unsigned) override {}
-    void stopEffect(unsigned) override {}
-    void pauseAllEffects() override {}
-    void resumeAllEffects() override {}
-    void stopAllEffects() override {}
-    float effectsVolume() const override { return 0.0f; }
-    void setEffectsVolume(float) override {}
+    void preload(const std::string&) override {}
+    void unload(const std::string&) override {}
+    VoiceId start(VoiceGroup, const std::string&, bool, float) override { return 0; }
+    void stop(VoiceId) override {}
+    void pause(VoiceId) override {}
+    void resume(VoiceId) override {}
+    void setGain(VoiceId, float) override {}
+    bool isActive(VoiceId) const override { return false; }
 };
 
 TEST_F(AudioEngineTest, UnplayableEffectGivesIdZero) {
     audio().setBackend(std::make_unique<RefusingBackend>());
     EXPECT_EQ(audio().playEffect("missing.mp3"), 0u);
-    EXPECT_EQ(audio().backendAs<RecordingAudioBackend>(), nullptr);
+    EXPECT_TRUE(recorder().effects().empty());
+    audio().playBackgroundMusic("missing.m4a", true);
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(audio().backendAs<EndingBackend>(), nullptr);
 }
 
-TEST(AudioEngine, DefaultsToASilentBackendThatKeepsVolumes) {
+TEST(AudioEngine, DefaultsToASilentBackendAndKeepsItsState) {
     AudioEngine::destroyInstance();
     AudioEngine& audio = *AudioEngine::getInstance();
     EXPECT_NE(audio.backendAs<NullAudioBackend>(), nullptr);
+    // The state is the engine's: the silent backend's music sounds until it is stopped.
     audio.playBackgroundMusic("BGSOUND.m4a", true);
-    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     EXPECT_NE(audio.playEffect("Click.mp3"), 0u);
     audio.setBackgroundMusicVolume(10.0f);
     audio.setEffectsVolume(0.0f);

@@ -50,42 +50,42 @@ protected:
     std::map<std::string, int> m_decoded;
 };
 
-TEST_F(MixingAudioBackendTest, DecodesOnceMixesUnderTheVolumesAndReportsBadFilesOnce) {
+TEST_F(MixingAudioBackendTest, DecodesOnceMixesUnderTheGainsAndReportsBadFilesOnce) {
     MixingAudioBackend audio(decoder(), 44100);
-    audio.setMusicVolume(10.0f);
-    audio.setEffectsVolume(10.0f);
-    audio.preloadEffect("half.x");
-    EXPECT_TRUE(audio.playEffect(1, "half.x", true));
-    EXPECT_TRUE(audio.playEffect(2, "half.x", false));
+    audio.preload("half.x");
+    const VoiceId loop = audio.start(VoiceGroup::Effects, "half.x", true, 10.0f);
+    const VoiceId once = audio.start(VoiceGroup::Effects, "half.x", false, 10.0f);
+    EXPECT_NE(loop, 0u);
+    EXPECT_NE(once, 0u);
+    EXPECT_NE(loop, once);
     EXPECT_EQ(m_decoded["half.x"], 1);  // cached by name
-    audio.playMusic("quarter.x", true);
-    EXPECT_TRUE(audio.isMusicPlaying());
+    const VoiceId music = audio.start(VoiceGroup::Music, "quarter.x", true, 10.0f);
+    EXPECT_TRUE(audio.isActive(music));
     EXPECT_FLOAT_EQ(firstSample(audio), 1.25f * SoundMixer::kHeadroom);
-    EXPECT_EQ(audio.musicVolume(), 10.0f);  // kept as given; the mixer clamps
 
-    audio.setEffectsVolume(0.0f);
+    // A voice's gain is its group's: both effects fall silent.
+    audio.setGain(loop, 0.0f);
     EXPECT_FLOAT_EQ(firstSample(audio), 0.25f * SoundMixer::kHeadroom);
-    audio.pauseMusic();
-    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.pause(music);
+    EXPECT_TRUE(audio.isActive(music));
     EXPECT_FLOAT_EQ(firstSample(audio), 0.0f);
 
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(audio.playEffect(10u + static_cast<unsigned>(i), "broken.x", false));
-    audio.playMusic("broken.x", true);
+        EXPECT_EQ(audio.start(VoiceGroup::Effects, "broken.x", false, 10.0f), 0u);
+    EXPECT_EQ(audio.start(VoiceGroup::Music, "broken.x", true, 10.0f), 0u);
     EXPECT_EQ(m_decoded["broken.x"], 1);
     EXPECT_EQ(log().count("Sound: cannot play broken.x: undecodable"), 1u);
-    EXPECT_FALSE(audio.isMusicPlaying());
 
-    // Music stopped with its data released is decoded again when it comes back; an unloaded
-    // effect keeps playing where it plays.
-    audio.playMusic("quarter.x", true);
-    audio.stopMusic(true);
-    audio.playMusic("quarter.x", true);
+    // An unloaded sound is decoded again when it comes back; voices playing it go on.
+    audio.stop(music);
+    EXPECT_FALSE(audio.isActive(music));
+    audio.unload("quarter.x");
+    const VoiceId again = audio.start(VoiceGroup::Music, "quarter.x", true, 10.0f);
     EXPECT_EQ(m_decoded["quarter.x"], 2);
-    audio.setEffectsVolume(10.0f);
-    audio.unloadEffect("half.x");
-    audio.stopEffect(2);
-    audio.stopMusic(false);
+    audio.setGain(loop, 10.0f);
+    audio.unload("half.x");
+    audio.stop(once);
+    audio.stop(again);
     EXPECT_FLOAT_EQ(firstSample(audio), 0.5f * SoundMixer::kHeadroom);  // the loop, still on
 }
 
@@ -125,6 +125,30 @@ TEST_F(MixingAudioBackendTest, ALoopPausedAndResumedByItsIdIsHeardAgain) {
     EXPECT_FLOAT_EQ(firstSample(mix), 0.25f * SoundMixer::kHeadroom);
     audio->resumeEffect(loop);
     EXPECT_FLOAT_EQ(firstSample(mix), 0.75f * SoundMixer::kHeadroom);
+}
+
+// The engine's state over the mixer: a one-shot that has played to its end leaves the
+// effects, and the music's volume reaches the music that starts after it was set.
+TEST_F(MixingAudioBackendTest, TheEngineForgetsEndedVoicesAndAppliesItsVolumes) {
+    AudioEngine& engine = *AudioEngine::getInstance();
+    engine.setBackend(std::make_unique<MixingAudioBackend>(decoder(), 44100));
+    MixingAudioBackend& audio = *engine.backendAs<MixingAudioBackend>();
+    engine.setBackgroundMusicVolume(0.0f);
+    engine.setEffectsVolume(10.0f);
+    const unsigned once = engine.playEffect("half.x");
+    const unsigned loop = engine.playEffect("quarter.x", true);
+    engine.playBackgroundMusic("quarter.x", false);
+    EXPECT_FLOAT_EQ(firstSample(audio), 0.75f * SoundMixer::kHeadroom);  // music at 0
+    std::vector<float> tenth(2 * 4410);
+    audio.render(tenth.data(), 4410);  // both sounds are a tenth of a second long
+    EXPECT_FALSE(engine.isEffectPlaying(once));
+    EXPECT_TRUE(engine.isEffectPlaying(loop));
+    EXPECT_EQ(engine.effects().count(once), 0u);
+    EXPECT_FALSE(engine.isBackgroundMusicPlaying());
+    engine.setBackgroundMusicVolume(10.0f);
+    engine.setEffectsVolume(0.0f);
+    engine.playBackgroundMusic("half.x", true);
+    EXPECT_FLOAT_EQ(firstSample(audio), 0.5f * SoundMixer::kHeadroom);
 }
 
 }  // namespace

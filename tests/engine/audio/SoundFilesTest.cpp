@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/AudioEngine.h"
-#include "audio/RecordingAudioBackend.h"
+#include "audio/AudioRecorder.h"
 #include "support/EngineFixture.h"
 
 namespace kiln {
@@ -147,9 +147,9 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         AudioEngine::destroyInstance();
-        auto recording = std::make_unique<RecordingAudioBackend>();
+        auto recording = std::make_unique<AudioRecorder>(*AudioEngine::getInstance());
         m_recording = recording.get();
-        AudioEngine::getInstance()->setBackend(std::move(recording));
+        AudioEngine::getInstance()->setListener(std::move(recording));
         m_folder = tempDir();
         FileUtils::getInstance()->setResourceRoot(m_folder.string());
     }
@@ -163,7 +163,7 @@ protected:
                    static_cast<std::streamsize>(data.size()));
     }
 
-    RecordingAudioBackend* m_recording = nullptr;
+    AudioRecorder* m_recording = nullptr;
     std::filesystem::path m_folder;
 };
 

@@ -1,42 +1,45 @@
+#include "AudioTrace.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "TracingAudioBackend.h"
 #include "audio/AudioEngine.h"
-#include "audio/RecordingAudioBackend.h"
 
 namespace tuvrina::player {
 namespace {
 
-// The sound events of the trace, each exactly as printed, with the calls still reaching the
-// backend that plays.
-TEST(TracingAudioBackendTest, EverySoundEventIsOneLineAndThePlayerStillHearsIt) {
+// The sound events of the trace, each exactly as printed, with the engine's state still
+// following the calls.
+TEST(AudioTraceTest, EverySoundEventIsOneLineAndTheEngineStillPlaysIt) {
     std::vector<std::string> lines;
     double now = 0.5;
     const Trace trace([&lines](const std::string& line) { lines.push_back(line); },
                       [&now] { return now; });
-    auto recording = std::make_unique<kiln::RecordingAudioBackend>();
-    kiln::RecordingAudioBackend* inner = recording.get();
     kiln::AudioEngine audio;
-    audio.setBackend(std::make_unique<TracingAudioBackend>(std::move(recording), trace));
+    audio.setListener(std::make_unique<AudioTrace>(trace));
 
+    audio.preloadBackgroundMusic("BGSOUND.m4a");
     audio.playBackgroundMusic("BGSOUND.m4a", true);
     audio.setBackgroundMusicVolume(10.0f);
     const unsigned click = audio.playEffect("Click.mp3");
     now = 1.0 / 60.0;
     const unsigned loop = audio.playEffect("brush loop.mp3", true);
     audio.pauseEffect(loop);
+    EXPECT_TRUE(audio.isEffectPaused(loop));
     audio.resumeEffect(loop);
     audio.stopEffect(click);
     audio.pauseAllEffects();
     audio.resumeAllEffects();
+    EXPECT_TRUE(audio.isEffectPlaying(loop));
     audio.stopAllEffects();
     audio.setEffectsVolume(0.0f);
     audio.pauseBackgroundMusic();
+    EXPECT_TRUE(audio.isMusicPaused());
     audio.resumeBackgroundMusic();
+    audio.rewindBackgroundMusic();
     audio.stopBackgroundMusic();
 
     const std::vector<std::string> expected = {
@@ -58,18 +61,15 @@ TEST(TracingAudioBackendTest, EverySoundEventIsOneLineAndThePlayerStillHearsIt) 
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(click, 1u);
     EXPECT_EQ(loop, 2u);
-    EXPECT_EQ(inner->callNames(),
-              (std::vector<std::string>{
-                  "playMusic", "setMusicVolume", "playEffect", "playEffect", "pauseEffect",
-                  "resumeEffect", "stopEffect", "pauseAllEffects", "resumeAllEffects",
-                  "stopAllEffects", "setEffectsVolume", "pauseMusic", "resumeMusic", "stopMusic"}));
+    EXPECT_TRUE(audio.effects().empty());
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(audio.getEffectsVolume(), 0.0f);
 }
 
-TEST(TracingAudioBackendTest, ADisabledTraceWritesNothing) {
+TEST(AudioTraceTest, ADisabledTraceWritesNothing) {
     const Trace trace;
     kiln::AudioEngine audio;
-    audio.setBackend(std::make_unique<TracingAudioBackend>(nullptr, trace));
+    audio.setListener(std::make_unique<AudioTrace>(trace));
     EXPECT_NE(audio.playEffect("Click.mp3"), 0u);  // the silent backend plays everything
     audio.setBackgroundMusicVolume(3.0f);
     EXPECT_EQ(audio.getBackgroundMusicVolume(), 3.0f);

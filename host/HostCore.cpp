@@ -1,0 +1,213 @@
+#include "HostCore.h"
+
+#include <chrono>
+
+#include "audio/AudioEngine.h"
+#include "base/Log.h"
+#include "director/Application.h"
+#include "director/Director.h"
+#include "director/GLView.h"
+#include "director/RenderDeviceAttach.h"
+#include "platform/RendererNatives.h"
+#include "render/GLContext.h"
+#include "render/GLRenderer.h"
+#include "render/RenderDevice.h"
+#include "storage/FileUtils.h"
+
+namespace tuvrina::host {
+
+HostCore::HostCore(Options options)
+    : m_options(std::move(options)),
+      m_bridge(m_options.bridge ? std::move(m_options.bridge) : std::make_unique<DirectBridge>()) {}
+
+// The start and the teardown of the engine for a host, in one place.
+HostCore::~HostCore() {
+    // The engine goes first (its nodes may still hold sounds and textures), then the bridge,
+    // whose Java side may hold the class cache's global references.
+    kiln::Director::destroyInstance();
+    kiln::AudioEngine::destroyInstance();
+    m_device.reset();
+    m_bridge.reset();
+}
+
+bool HostCore::start(std::unique_ptr<kiln::RenderDevice> device) {
+    if (m_started) {
+        kiln::logError("Player: the game is already running");
+        return false;
+    }
+    m_started = true;
+    m_device = std::move(device);
+    // The host shows each frame itself, after what it draws over it.
+    if (kiln::GLRenderer* renderer = m_device ? m_device->glRenderer() : nullptr)
+        renderer->setPresentsFrames(false);
+
+    kiln::FileUtils::makeFolders(m_options.writableFolder);
+    kiln::FileUtils* files = kiln::FileUtils::getInstance();
+    files->setResourceRoot(m_options.resourceRoot);
+    files->setWritablePath(m_options.writableFolder);
+    if (m_options.beforeLaunch)
+        m_options.beforeLaunch();
+    kiln::AudioEngine* audio = kiln::AudioEngine::getInstance();
+    audio->setBackend(std::move(m_options.audio));
+    audio->setListener(std::move(m_options.audioListener));
+
+    // Process start as on the phone: the library is loaded, then the renderer's surface is
+    // created and native init launches the game. The director draws through our device from
+    // the first frame; native init keeps a renderer it finds instead of taking the current
+    // context itself.
+    kiln::Director::getInstance()->setRenderer(&m_device->renderer());
+    m_bridge->launch(m_options.width, m_options.height);
+    kiln::Director* director = kiln::Director::getInstance();
+    if (!director->getOpenGLView()) {
+        kiln::logError("Player: native init did not give the director a view");
+        return false;
+    }
+    kiln::attachRenderDevice(*m_device, *director);
+    observe();
+    kiln::Application* app = kiln::Application::getInstance();
+    return app && app->hasLaunched();
+}
+
+template <class Step>
+void HostCore::timedFrame(Step step) {
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    const Clock::time_point start = Clock::now();
+    step();
+    const Clock::time_point drawn = Clock::now();
+    present();
+    m_engineMilliseconds = milliseconds(start, drawn);
+    m_frameMilliseconds = milliseconds(start, Clock::now());
+    ++m_frames;
+    if (m_afterFrame)
+        m_afterFrame();
+}
+
+void HostCore::stepFixedFrame() {
+    if (m_options.beforeFixedStep)
+        m_options.beforeFixedStep();
+    ++m_fixedSteps;
+    // The Java side stops the renderer while the app is in the background: no frames.
+    if (!m_background)
+        timedFrame([] { kiln::Director::getInstance()->stepFrame(kStep); });
+    observe();
+}
+
+void HostCore::stepRealTimeFrame() {
+    if (!m_background) {
+        timedFrame([this] {
+            kiln::Director* director = kiln::Director::getInstance();
+            director->mainLoop();
+            m_measuredTime += static_cast<double>(director->getDeltaTime());
+        });
+    }
+    observe();
+}
+
+void HostCore::present() {
+    if (m_beforePresent)
+        m_beforePresent();
+    if (kiln::GLContext* context = m_device ? m_device->context() : nullptr)
+        context->present();
+}
+
+kiln::Vec2 HostCore::designToView(kiln::Vec2 designPoint) const {
+    return kiln::Director::getInstance()->convertToUI(designPoint);
+}
+
+// Through the renderer's natives, as the Java side delivers touches.
+void HostCore::touch(Phase phase, int id, kiln::Vec2 viewPixel) {
+    if (m_background)
+        return;
+    const int ids[] = {id};
+    const float xs[] = {viewPixel.x};
+    const float ys[] = {viewPixel.y};
+    if (m_touchObserver)
+        m_touchObserver(phase, id, viewPixel);
+    switch (phase) {
+        case Phase::Down:
+            kiln::RendererNatives::touchesBegin(id, viewPixel.x, viewPixel.y);
+            break;
+        case Phase::Move:
+            kiln::RendererNatives::touchesMove(1, ids, xs, ys);
+            break;
+        case Phase::Up:
+            kiln::RendererNatives::touchesEnd(id, viewPixel.x, viewPixel.y);
+            break;
+        case Phase::Cancel:
+            kiln::RendererNatives::touchesCancel(1, ids, xs, ys);
+            break;
+    }
+    observe();
+}
+
+void HostCore::finger(Phase phase, FingerIds::Key key, kiln::Vec2 viewPixel) {
+    int id = -1;
+    switch (phase) {
+        case Phase::Down:
+            id = m_fingers.down(key);
+            break;
+        case Phase::Move:
+            id = m_fingers.find(key);
+            break;
+        case Phase::Up:
+        case Phase::Cancel:
+            id = m_fingers.release(key);
+            break;
+    }
+    if (id >= 0)
+        touch(phase, id, viewPixel);
+}
+
+void HostCore::backKey() {
+    kiln::RendererNatives::keyDown(kiln::RendererNatives::kKeyCodeBack);
+    observe();
+}
+
+void HostCore::enterBackground() {
+    if (m_background)
+        return;
+    kiln::RendererNatives::pause();
+    m_background = true;
+    observe();
+}
+
+void HostCore::enterForeground() {
+    if (!m_background)
+        return;
+    m_background = false;
+    kiln::RendererNatives::resume();
+    observe();
+}
+
+bool HostCore::callNative(const std::string& name, const std::optional<std::string>& argument) {
+    if (!m_bridge->callNative(name, argument))
+        return false;
+    observe();
+    return true;
+}
+
+void HostCore::resize(int width, int height) {
+    kiln::RendererNatives::surfaceChanged(width, height);
+}
+
+kiln::Scene* HostCore::runningScene() const {
+    return kiln::Director::hasInstance() ? kiln::Director::getInstance()->getRunningScene()
+                                         : nullptr;
+}
+
+kiln::Image HostCore::screenshot() {
+    if (kiln::GLRenderer* renderer = m_device ? m_device->glRenderer() : nullptr)
+        return renderer->readScreen();
+    return kiln::Image(m_options.width, m_options.height);
+}
+
+void HostCore::observe() {
+    m_bridge->check();
+    if (m_observer)
+        m_observer();
+}
+
+}  // namespace tuvrina::host
