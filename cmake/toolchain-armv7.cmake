@@ -3,4 +3,9 @@
 set(KILN_CROSS_TRIPLET arm-linux-gnueabihf)
 set(KILN_CROSS_PROCESSOR armv7-a)
 set(KILN_CROSS_QEMU qemu-arm)
+# 64-bit file offsets and inode numbers, as Bionic has on every ABI: without them glibc's 32-bit
+# readdir() and stat() fail with EOVERFLOW on a value that does not fit 32 bits (readdir does on
+# ext4 under qemu-arm, whose 64-bit host kernel gives 64-bit directory offsets).
+set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
+set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
 include(${CMAKE_CURRENT_LIST_DIR}/CrossDebian.cmake)
