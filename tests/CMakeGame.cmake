@@ -17,6 +17,46 @@ if(NOT TARGET tuvrina)
     return()
 endif()
 
+# The library exports the JNI entry points and nothing else.
+add_test(NAME jni_exports
+         COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:tuvrina> -DNM=${CMAKE_NM}
+                 -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/jni/expected-exports.txt
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckExports.cmake)
+
+# The Android build glue lists every source of the library (and not the desktop test probe).
+set(kiln_library_sources "")
+foreach(t kiln tuvrina_game tuvrina_native tuvrina)
+    get_target_property(t_sources ${t} SOURCES)
+    get_target_property(t_dir ${t} SOURCE_DIR)
+    foreach(s ${t_sources})
+        get_filename_component(s ${s} ABSOLUTE BASE_DIR ${t_dir})
+        if(s MATCHES "\\.(c|cc|cpp)$" AND NOT s STREQUAL "${PROJECT_SOURCE_DIR}/jni/NativeProbe.cpp")
+            list(APPEND kiln_library_sources ${s})
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES kiln_library_sources)
+list(JOIN kiln_library_sources "\n" kiln_library_sources)
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/jni/library-sources.txt
+     CONTENT "${kiln_library_sources}\n")
+add_custom_target(update_android_mk
+    COMMAND ${CMAKE_COMMAND} -DSOURCES=${CMAKE_CURRENT_BINARY_DIR}/jni/library-sources.txt
+            -DANDROID_MK=${PROJECT_SOURCE_DIR}/jni/Android.mk
+            -DPROBE=${PROJECT_SOURCE_DIR}/jni/NativeProbe.cpp -DUPDATE=ON
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckAndroidMk.cmake
+    COMMENT "Listing the library's sources in jni/Android.mk"
+    VERBATIM)
+add_test(NAME jni_android_mk
+         COMMAND ${CMAKE_COMMAND} -DSOURCES=${CMAKE_CURRENT_BINARY_DIR}/jni/library-sources.txt
+                 -DANDROID_MK=${PROJECT_SOURCE_DIR}/jni/Android.mk
+                 -DPROBE=${PROJECT_SOURCE_DIR}/jni/NativeProbe.cpp
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckAndroidMk.cmake)
+
+# The JVM runs on the build machine's processor: the cross builds test the library's C++ alone.
+if(CMAKE_CROSSCOMPILING)
+    return()
+endif()
+
 # The Java stand-in, and the test's own Java classes (driver, probe, fixtures).
 add_subdirectory(${PROJECT_SOURCE_DIR}/java ${PROJECT_BINARY_DIR}/java)
 file(GLOB_RECURSE kiln_jni_test_java CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/*.java)
@@ -85,41 +125,6 @@ foreach(scenario onload before_init first_init second_init launch_settings adcol
     kiln_add_jvm_test(${scenario} ${kiln_cp_full})
 endforeach()
 kiln_add_jvm_test(bridge_absent ${kiln_cp_bare})
-
-# The library exports the JNI entry points and nothing else.
-add_test(NAME jni_exports
-         COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:tuvrina>
-                 -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/jni/expected-exports.txt
-                 -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckExports.cmake)
-
-# The Android build glue lists every source of the library (and not the desktop test probe).
-set(kiln_library_sources "")
-foreach(t kiln tuvrina_game tuvrina_native tuvrina)
-    get_target_property(t_sources ${t} SOURCES)
-    get_target_property(t_dir ${t} SOURCE_DIR)
-    foreach(s ${t_sources})
-        get_filename_component(s ${s} ABSOLUTE BASE_DIR ${t_dir})
-        if(s MATCHES "\\.(c|cc|cpp)$" AND NOT s STREQUAL "${PROJECT_SOURCE_DIR}/jni/NativeProbe.cpp")
-            list(APPEND kiln_library_sources ${s})
-        endif()
-    endforeach()
-endforeach()
-list(REMOVE_DUPLICATES kiln_library_sources)
-list(JOIN kiln_library_sources "\n" kiln_library_sources)
-file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/jni/library-sources.txt
-     CONTENT "${kiln_library_sources}\n")
-add_custom_target(update_android_mk
-    COMMAND ${CMAKE_COMMAND} -DSOURCES=${CMAKE_CURRENT_BINARY_DIR}/jni/library-sources.txt
-            -DANDROID_MK=${PROJECT_SOURCE_DIR}/jni/Android.mk
-            -DPROBE=${PROJECT_SOURCE_DIR}/jni/NativeProbe.cpp -DUPDATE=ON
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckAndroidMk.cmake
-    COMMENT "Listing the library's sources in jni/Android.mk"
-    VERBATIM)
-add_test(NAME jni_android_mk
-         COMMAND ${CMAKE_COMMAND} -DSOURCES=${CMAKE_CURRENT_BINARY_DIR}/jni/library-sources.txt
-                 -DANDROID_MK=${PROJECT_SOURCE_DIR}/jni/Android.mk
-                 -DPROBE=${PROJECT_SOURCE_DIR}/jni/NativeProbe.cpp
-                 -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckAndroidMk.cmake)
 
 # C++ tests of the JNI layer, with an in-process JVM for the engine's JNI support.
 file(GLOB kiln_jni_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/jni/*.cpp)

@@ -91,7 +91,9 @@ struct JavaStandIn::State {
     JNIEnv_ env{};
     JavaVM_ vm{};
 
-    std::unordered_map<const Ref*, std::unique_ptr<Ref>> refs;
+    // Keyed by the handle's address alone: a handle from the caller is looked up, never cast
+    // back to a Ref before it is found (an unknown one may not even be aligned as a Ref).
+    std::unordered_map<const void*, std::unique_ptr<Ref>> refs;
     std::size_t locals = 0;
     std::size_t globals = 0;
     std::map<std::string, std::shared_ptr<Object>> classes;
@@ -111,17 +113,17 @@ struct JavaStandIn::State {
         return reinterpret_cast<jobject>(raw);
     }
     Object* object(jobject handle) {
-        const auto it = refs.find(reinterpret_cast<const Ref*>(handle));
+        const auto it = refs.find(static_cast<const void*>(handle));
         return it == refs.end() ? nullptr : it->second->object.get();
     }
     std::shared_ptr<Object> shared(jobject handle) {
-        const auto it = refs.find(reinterpret_cast<const Ref*>(handle));
+        const auto it = refs.find(static_cast<const void*>(handle));
         return it == refs.end() ? nullptr : it->second->object;
     }
     void deleteRef(jobject handle, bool global) {
         if (!handle)
             return;
-        const auto it = refs.find(reinterpret_cast<const Ref*>(handle));
+        const auto it = refs.find(static_cast<const void*>(handle));
         if (it == refs.end()) {
             kiln::logWarn("Java stand-in: Delete%sRef of an unknown reference",
                           global ? "Global" : "Local");

@@ -103,7 +103,10 @@ void SdlAudioBackend::setTap(Tap tap) {
 void SdlAudioBackend::fill(unsigned char* stream, int bytes) {
     // The callback runs under the device's lock (SDL's is recursive, so render() may take it
     // again), which also guards the tap.
-    auto* out = reinterpret_cast<float*>(stream);
+    // The stream is SDL's buffer of the float samples it was opened for (malloc-aligned), so
+    // it is read as floats through void*: a byte pointer cast straight to float* is refused
+    // on 32-bit ARM, where float needs more alignment than char.
+    auto* out = static_cast<float*>(static_cast<void*>(stream));
     const int frames = bytes / static_cast<int>(2 * sizeof(float));
     render(out, frames);
     if (m_tap)

@@ -301,7 +301,9 @@ TEST(QuadGeometryTest, PiecesOutsideSeveralHolesLeaveOnlyWhatNoneCovers) {
 class DrawLessTest : public RenderFixture {
 protected:
     void TearDown() override {
-        renderer().setDrawLess(true);
+        // A test skipped for want of GL has no renderer to set back.
+        if (!IsSkipped())
+            renderer().setDrawLess(true);
         RenderFixture::TearDown();
     }
 
