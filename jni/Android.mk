@@ -150,6 +150,7 @@ LOCAL_SRC_FILES := \
     ../engine/base/Array.cpp \
     ../engine/base/AutoreleasePool.cpp \
     ../engine/base/Base64.cpp \
+    ../engine/base/Engine.cpp \
     ../engine/base/FloatChars.cpp \
     ../engine/base/Log.cpp \
     ../engine/base/NotificationCenter.cpp \
@@ -160,6 +161,8 @@ LOCAL_SRC_FILES := \
     ../engine/director/Application.cpp \
     ../engine/director/Director.cpp \
     ../engine/director/GLView.cpp \
+    ../engine/director/Transition.cpp \
+    ../engine/director/TransitionKinds.cpp \
     ../engine/input/Touch.cpp \
     ../engine/input/TouchDispatcher.cpp \
     ../engine/platform/JavaPlatform.cpp \
@@ -191,8 +194,6 @@ LOCAL_SRC_FILES := \
     ../engine/scene/RenderTexture.cpp \
     ../engine/scene/Scene.cpp \
     ../engine/scene/Sprite.cpp \
-    ../engine/scene/Transition.cpp \
-    ../engine/scene/TransitionKinds.cpp \
     ../engine/scheduler/Scheduler.cpp \
     ../engine/storage/FileUtils.cpp \
     ../engine/storage/Image.cpp \

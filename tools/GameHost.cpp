@@ -10,6 +10,7 @@
 #include "TracingAudioBackend.h"
 #include "audio/AudioBackend.h"
 #include "audio/AudioEngine.h"
+#include "base/Engine.h"
 #include "base/Log.h"
 #include "director/Application.h"
 #include "director/Director.h"
@@ -88,8 +89,7 @@ GameHost::~GameHost() {
     kiln::UserDefault::setWriteObserver(nullptr);
     // The engine goes first (its nodes may still hold sounds and textures), then the class
     // cache that holds global references into the stand-in.
-    kiln::Director::destroyInstance();
-    kiln::AudioEngine::destroyInstance();
+    kiln::Engine::shutdown();
     m_device.reset();
     kiln::JniHelper::setJavaVM(nullptr);
 }

@@ -1,16 +1,12 @@
 #include "audio/AudioEngine.h"
 
 #include "audio/SoundFiles.h"
+#include "base/Engine.h"
 #include "storage/FileUtils.h"
 
 namespace kiln {
 
 namespace {
-
-std::unique_ptr<AudioEngine>& instanceSlot() {
-    static std::unique_ptr<AudioEngine> instance;
-    return instance;
-}
 
 // Records the name for the asset checks and, the first time, looks at the file, so a missing
 // or broken sound is reported once whichever backend plays (the backend still hears the call:
@@ -23,14 +19,19 @@ void recordRequest(const std::string& file) {
 }  // namespace
 
 AudioEngine* AudioEngine::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<AudioEngine>();
-    return slot.get();
+    return Engine::get().obtain<AudioEngine>(
+        EnginePart::Audio, [] { return new AudioEngine(); }, &AudioEngine::destroy);
 }
 
 void AudioEngine::destroyInstance() {
-    instanceSlot().reset();
+    if (Engine* engine = Engine::current())
+        engine->drop(EnginePart::Audio);
+    else
+        forgetSoundReports();
+}
+
+void AudioEngine::destroy(void* object) {
+    delete static_cast<AudioEngine*>(object);
     forgetSoundReports();
 }
 

@@ -60,6 +60,8 @@ public:
     AudioEngine();
 
 private:
+    // The engine's deleter: deletes the engine and forgets which files were probed.
+    static void destroy(void* object);
     std::unique_ptr<AudioBackend> m_backend;
     unsigned m_nextEffectId = 1;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Engine.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "input/Touch.h"
@@ -11,11 +12,6 @@
 namespace kiln {
 
 namespace {
-
-RefPtr<GLView>& sharedView() {
-    static RefPtr<GLView> view;
-    return view;
-}
 
 bool touchArgumentsValid(int count, const int ids[], const float xs[], const float ys[]) {
     return count > 0 && ids && xs && ys;
@@ -31,14 +27,15 @@ void dispatchTouches(TouchPhase phase, const TouchSet& touches) {
 }  // namespace
 
 GLView* GLView::getInstance() {
-    RefPtr<GLView>& view = sharedView();
-    if (!view)
-        view = create();
-    return view.get();
+    // The engine holds the view's first reference.
+    return Engine::get().obtain<GLView>(
+        EnginePart::View, [] { return new GLView(); },
+        [](void* view) { static_cast<GLView*>(view)->release(); });
 }
 
 void GLView::destroyInstance() {
-    sharedView().reset();
+    if (Engine* engine = Engine::current())
+        engine->drop(EnginePart::View);
 }
 
 GLView* GLView::create() {

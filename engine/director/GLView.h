@@ -31,9 +31,10 @@ enum class ResolutionPolicy {
 // platform delivers touches (view pixels, y down) and the Back key.
 class GLView : public Ref {
 public:
-    // The process-wide view the platform fills in and the application hands to the director.
+    // The engine's view (base/Engine.h), the one the platform fills in and the application
+    // hands to the director; made on first use, never null.
     static GLView* getInstance();
-    // Drops the process-wide view; the next getInstance() makes a new one.
+    // Drops the engine's view; the next getInstance() makes a new one.
     static void destroyInstance();
     // A separate autoreleased view (tests, tools).
     static GLView* create();

@@ -1,6 +1,6 @@
 #include "scene/Layer.h"
 
-#include "director/Director.h"
+#include "base/SceneHost.h"
 
 namespace kiln {
 
@@ -22,14 +22,14 @@ Layer::Layer() {
 Layer::~Layer() {
     // Normally gone with onExit; a layer freed while still registered must not stay behind
     // as a dangling delegate.
-    if (!Director::hasInstance())
+    if (!SceneHost::current())
         return;
     removeTouchDelegate();
     removeKeypadDelegate();
 }
 
 bool Layer::init() {
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(SceneHost::currentWinSize());
     return true;
 }
 
@@ -60,7 +60,8 @@ void Layer::setKeypadEnabled(bool enabled) {
 }
 
 void Layer::registerWithTouchDispatcher() {
-    Director::getInstance()->getTouchDispatcher()->addStandardDelegate(this, 0);
+    if (const SceneHost* stage = SceneHost::current())
+        stage->getTouchDispatcher()->addStandardDelegate(this, 0);
 }
 
 bool Layer::touchBegan(Touch* /*touch*/, Event* /*event*/) {
@@ -94,7 +95,10 @@ void Layer::removeTouchDelegate() {
         return;
     m_touchRegistered = false;
     // The layer may have registered either way; removing an absent delegate is harmless.
-    TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+    const SceneHost* stage = SceneHost::current();
+    if (!stage)
+        return;
+    TouchDispatcher* dispatcher = stage->getTouchDispatcher();
     dispatcher->removeDelegate(static_cast<TargetedTouchDelegate*>(this));
     dispatcher->removeDelegate(static_cast<StandardTouchDelegate*>(this));
 }
@@ -103,14 +107,16 @@ void Layer::addKeypadDelegate() {
     if (m_keypadRegistered)
         return;
     m_keypadRegistered = true;
-    Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
+    if (const SceneHost* stage = SceneHost::current())
+        stage->getKeypadDispatcher()->addDelegate(this);
 }
 
 void Layer::removeKeypadDelegate() {
     if (!m_keypadRegistered)
         return;
     m_keypadRegistered = false;
-    Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
+    if (const SceneHost* stage = SceneHost::current())
+        stage->getKeypadDispatcher()->removeDelegate(this);
 }
 
 }  // namespace kiln

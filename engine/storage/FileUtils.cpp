@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Engine.h"
 #include "base/Log.h"
 
 namespace kiln {
@@ -115,8 +116,8 @@ bool writeAll(int fd, const void* data, std::size_t size) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils instance;
-    return &instance;
+    return Engine::get().obtain<FileUtils>(
+        EnginePart::Files, [] { return new FileUtils(); }, Engine::destroyWithDelete<FileUtils>);
 }
 
 void FileUtils::setResourceRoot(const std::string& folder) {

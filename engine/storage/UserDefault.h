@@ -54,6 +54,8 @@ public:
     UserDefault();
 
 private:
+    // The engine's deleter: flushes unsaved values, then deletes the store.
+    static void destroy(void* object);
     void set(const std::string& key, PlistValue value);
 
     std::string m_path;

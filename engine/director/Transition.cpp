@@ -1,4 +1,4 @@
-#include "scene/Transition.h"
+#include "director/Transition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include "actions/Action.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "director/TransitionKinds.h"
 #include "input/TouchDispatcher.h"
 #include "render/GridBase.h"
 #include "render/Renderer.h"
-#include "scene/TransitionKinds.h"
 
 namespace kiln {
 
