@@ -18,6 +18,7 @@ namespace kiln {
 // naming it, then silence, with every backend.
 class AudioEngine {
 public:
+    // The engine's (base/Engine.h), made on first use; never null.
     static AudioEngine* getInstance();
     // Drops the backend and forgets which files were probed; the next getInstance() starts
     // again with a silent one.

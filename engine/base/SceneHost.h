@@ -24,9 +24,19 @@ public:
         const SceneHost* stage = current();
         return stage ? stage->getWinSize() : Size();
     }
+    // The current director's dispatchers; null without a director or without a view.
+    static TouchDispatcher* currentTouchDispatcher() {
+        const SceneHost* stage = current();
+        return stage ? stage->getTouchDispatcher() : nullptr;
+    }
+    static KeypadDispatcher* currentKeypadDispatcher() {
+        const SceneHost* stage = current();
+        return stage ? stage->getKeypadDispatcher() : nullptr;
+    }
 
     virtual Scheduler* getScheduler() const = 0;
     virtual ActionRunner* getActionRunner() const = 0;
+    // The dispatchers of the director's view; null without a view.
     virtual TouchDispatcher* getTouchDispatcher() const = 0;
     virtual KeypadDispatcher* getKeypadDispatcher() const = 0;
     // The window size in design points.

@@ -64,11 +64,7 @@ void Director::destroy(void* object) {
     delete director;
 }
 
-Director::Director()
-    : m_scheduler(new Scheduler()),
-      m_actionManager(new ActionManager()),
-      m_touchDispatcher(new TouchDispatcher()),
-      m_keypadDispatcher(new KeypadDispatcher()) {}
+Director::Director() : m_scheduler(new Scheduler()), m_actionManager(new ActionManager()) {}
 
 Director::~Director() {
     if (m_view)
@@ -78,14 +74,18 @@ Director::~Director() {
     m_actionManager = nullptr;
     delete m_scheduler;
     m_scheduler = nullptr;
-    delete m_touchDispatcher;
-    m_touchDispatcher = nullptr;
-    delete m_keypadDispatcher;
-    m_keypadDispatcher = nullptr;
 }
 
 ActionRunner* Director::getActionRunner() const {
     return m_actionManager;
+}
+
+TouchDispatcher* Director::getTouchDispatcher() const {
+    return m_view ? m_view->getTouchDispatcher() : nullptr;
+}
+
+KeypadDispatcher* Director::getKeypadDispatcher() const {
+    return m_view ? m_view->getKeypadDispatcher() : nullptr;
 }
 
 void Director::setOpenGLView(GLView* view) {

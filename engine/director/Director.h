@@ -108,8 +108,10 @@ public:
     Scheduler* getScheduler() const override { return m_scheduler; }
     ActionManager* getActionManager() const { return m_actionManager; }
     ActionRunner* getActionRunner() const override;
-    TouchDispatcher* getTouchDispatcher() const override { return m_touchDispatcher; }
-    KeypadDispatcher* getKeypadDispatcher() const override { return m_keypadDispatcher; }
+    // The dispatchers of the view (GLView holds them); null without a view, when no touch
+    // or key can arrive.
+    TouchDispatcher* getTouchDispatcher() const override;
+    KeypadDispatcher* getKeypadDispatcher() const override;
 
     // Restores the engine's default GL state after the context was recreated, through the
     // handler the GL renderer installs; without one it does nothing.
@@ -131,8 +133,6 @@ private:
     Renderer* m_renderer = nullptr;
     Scheduler* m_scheduler = nullptr;
     ActionManager* m_actionManager = nullptr;
-    TouchDispatcher* m_touchDispatcher = nullptr;
-    KeypadDispatcher* m_keypadDispatcher = nullptr;
 
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;

@@ -5,9 +5,7 @@
 
 #include "base/Engine.h"
 #include "base/Log.h"
-#include "director/Director.h"
 #include "input/Touch.h"
-#include "input/TouchDispatcher.h"
 
 namespace kiln {
 
@@ -17,11 +15,11 @@ bool touchArgumentsValid(int count, const int ids[], const float xs[], const flo
     return count > 0 && ids && xs && ys;
 }
 
-void dispatchTouches(TouchPhase phase, const TouchSet& touches) {
+void dispatchTouches(TouchDispatcher& dispatcher, TouchPhase phase, const TouchSet& touches) {
     if (touches.empty())
         return;
     Event event;
-    Director::getInstance()->getTouchDispatcher()->dispatch(phase, touches, &event);
+    dispatcher.dispatch(phase, touches, &event);
 }
 
 }  // namespace
@@ -153,7 +151,7 @@ void GLView::handleTouchesBegin(int count, const int ids[], const float xs[], co
         m_touches.emplace(ids[i], touch);
         began.push_back(touch);
     }
-    dispatchTouches(TouchPhase::Began, TouchSet(began.begin(), began.end()));
+    dispatchTouches(m_touchDispatcher, TouchPhase::Began, TouchSet(began.begin(), began.end()));
 }
 
 void GLView::handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]) {
@@ -167,7 +165,7 @@ void GLView::handleTouchesMove(int count, const int ids[], const float xs[], con
         it->second->setTouchInfo(ids[i], xs[i], ys[i]);
         moved.push_back(it->second);
     }
-    dispatchTouches(TouchPhase::Moved, TouchSet(moved.begin(), moved.end()));
+    dispatchTouches(m_touchDispatcher, TouchPhase::Moved, TouchSet(moved.begin(), moved.end()));
 }
 
 void GLView::handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]) {
@@ -193,16 +191,16 @@ void GLView::finishTouches(bool cancelled, int count, const int ids[], const flo
         finished.push_back(it->second);
         m_touches.erase(it);
     }
-    dispatchTouches(cancelled ? TouchPhase::Cancelled : TouchPhase::Ended,
+    dispatchTouches(m_touchDispatcher, cancelled ? TouchPhase::Cancelled : TouchPhase::Ended,
                     TouchSet(finished.begin(), finished.end()));
 }
 
 void GLView::handleBackKey() {
-    Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    m_keypadDispatcher.dispatchBack();
 }
 
 void GLView::handleMenuKey() {
-    Director::getInstance()->getKeypadDispatcher()->dispatchMenu();
+    m_keypadDispatcher.dispatchMenu();
 }
 
 }  // namespace kiln

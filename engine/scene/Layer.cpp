@@ -60,8 +60,8 @@ void Layer::setKeypadEnabled(bool enabled) {
 }
 
 void Layer::registerWithTouchDispatcher() {
-    if (const SceneHost* stage = SceneHost::current())
-        stage->getTouchDispatcher()->addStandardDelegate(this, 0);
+    if (TouchDispatcher* dispatcher = SceneHost::currentTouchDispatcher())
+        dispatcher->addStandardDelegate(this, 0);
 }
 
 bool Layer::touchBegan(Touch* /*touch*/, Event* /*event*/) {
@@ -95,10 +95,9 @@ void Layer::removeTouchDelegate() {
         return;
     m_touchRegistered = false;
     // The layer may have registered either way; removing an absent delegate is harmless.
-    const SceneHost* stage = SceneHost::current();
-    if (!stage)
+    TouchDispatcher* dispatcher = SceneHost::currentTouchDispatcher();
+    if (!dispatcher)
         return;
-    TouchDispatcher* dispatcher = stage->getTouchDispatcher();
     dispatcher->removeDelegate(static_cast<TargetedTouchDelegate*>(this));
     dispatcher->removeDelegate(static_cast<StandardTouchDelegate*>(this));
 }
@@ -107,16 +106,16 @@ void Layer::addKeypadDelegate() {
     if (m_keypadRegistered)
         return;
     m_keypadRegistered = true;
-    if (const SceneHost* stage = SceneHost::current())
-        stage->getKeypadDispatcher()->addDelegate(this);
+    if (KeypadDispatcher* dispatcher = SceneHost::currentKeypadDispatcher())
+        dispatcher->addDelegate(this);
 }
 
 void Layer::removeKeypadDelegate() {
     if (!m_keypadRegistered)
         return;
     m_keypadRegistered = false;
-    if (const SceneHost* stage = SceneHost::current())
-        stage->getKeypadDispatcher()->removeDelegate(this);
+    if (KeypadDispatcher* dispatcher = SceneHost::currentKeypadDispatcher())
+        dispatcher->removeDelegate(this);
 }
 
 }  // namespace kiln

@@ -144,8 +144,8 @@ bool Menu::canClaimTouch() const {
 }
 
 void Menu::registerWithTouchDispatcher() {
-    if (const SceneHost* stage = SceneHost::current())
-        stage->getTouchDispatcher()->addTargetedDelegate(this, m_rules.priority, m_rules.swallows);
+    if (TouchDispatcher* dispatcher = SceneHost::currentTouchDispatcher())
+        dispatcher->addTargetedDelegate(this, m_rules.priority, m_rules.swallows);
 }
 
 bool Menu::touchBegan(Touch* touch, Event* /*event*/) {

@@ -15,6 +15,7 @@ namespace kiln {
 // the new one.
 class UserDefault {
 public:
+    // The engine's (base/Engine.h), made on first use; never null.
     static UserDefault* getInstance();
     // Flushes unsaved values and forgets the store; the next getInstance() reads the file
     // again (tests use this with FileUtils::setWritablePath to reload).
