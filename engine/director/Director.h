@@ -44,7 +44,8 @@ public:
     // True while a director exists; lets destructors avoid creating one.
     static bool hasInstance();
 
-    // The view is retained; null detaches it.
+    // The view is retained; null detaches it. Touches and keys arrive through the view's
+    // dispatchers: delegates registered with one view's stay with that view.
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return m_view; }
     // Not owned; null draws nothing.
