@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "base/SceneHost.h"
 #include "director/Director.h"
 #include "director/GLView.h"
@@ -23,7 +24,10 @@ namespace {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { Engine::shutdown(); }
-    void TearDown() override { Engine::shutdown(); }
+    void TearDown() override {
+        Engine::shutdown();
+        AutoreleasePool::instance().drain();
+    }
 };
 
 // What the deleters saw, in the order they ran.
