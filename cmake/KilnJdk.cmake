@@ -1,5 +1,5 @@
 # The JDK for JNI: sets KILN_JAVAC, KILN_JAVA, KILN_JDK_HOME and KILN_JNI_INCLUDE_DIRS, and
-# gives the engine (target kiln) the JNI headers.
+# gives the engine (its platform module, target kiln_platform) the JNI headers.
 # The JDK: javac's real path is <jdk>/bin/javac; jni.h lives in <jdk>/include.
 find_program(KILN_JAVAC javac REQUIRED)
 find_program(KILN_JAVA java REQUIRED)
@@ -13,4 +13,4 @@ if(NOT EXISTS ${KILN_JDK_HOME}/include/jni.h)
 endif()
 # The engine's JNI support (engine/platform) compiles against the JDK's headers here and the
 # NDK's on Android.
-target_include_directories(kiln SYSTEM PUBLIC ${KILN_JNI_INCLUDE_DIRS})
+target_include_directories(kiln_platform SYSTEM PUBLIC ${KILN_JNI_INCLUDE_DIRS})

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "audio/AudioEngine.h"
+#include "base/Engine.h"
 #include "base/Log.h"
 #include "director/Application.h"
 #include "director/Director.h"
@@ -24,8 +25,7 @@ HostCore::HostCore(Options options)
 HostCore::~HostCore() {
     // The engine goes first (its nodes may still hold sounds and textures), then the bridge,
     // whose Java side may hold the class cache's global references.
-    kiln::Director::destroyInstance();
-    kiln::AudioEngine::destroyInstance();
+    kiln::Engine::shutdown();
     m_device.reset();
     m_bridge.reset();
 }

@@ -151,6 +151,7 @@ LOCAL_SRC_FILES := \
     ../engine/base/Array.cpp \
     ../engine/base/AutoreleasePool.cpp \
     ../engine/base/Base64.cpp \
+    ../engine/base/Engine.cpp \
     ../engine/base/FloatChars.cpp \
     ../engine/base/Log.cpp \
     ../engine/base/NotificationCenter.cpp \
@@ -162,6 +163,8 @@ LOCAL_SRC_FILES := \
     ../engine/director/Director.cpp \
     ../engine/director/GLView.cpp \
     ../engine/director/RenderDeviceAttach.cpp \
+    ../engine/director/Transition.cpp \
+    ../engine/director/TransitionKinds.cpp \
     ../engine/input/Touch.cpp \
     ../engine/input/TouchDispatcher.cpp \
     ../engine/platform/JavaPlatform.cpp \
@@ -195,8 +198,6 @@ LOCAL_SRC_FILES := \
     ../engine/scene/RenderTexture.cpp \
     ../engine/scene/Scene.cpp \
     ../engine/scene/Sprite.cpp \
-    ../engine/scene/Transition.cpp \
-    ../engine/scene/TransitionKinds.cpp \
     ../engine/scheduler/Scheduler.cpp \
     ../engine/storage/FileUtils.cpp \
     ../engine/storage/Image.cpp \

@@ -31,10 +31,12 @@ void nativeInit(int width, int height) {
     if (!director->getOpenGLView()) {
         kiln::GLView::getInstance()->setFrameSize(static_cast<float>(width),
                                                   static_cast<float>(height));
-        // The application object lives until the process ends.
+        // The application object lives until the engine is shut down.
         kiln::Application* app = kiln::Application::getInstance();
-        if (!app)
+        if (!app) {
             app = new GameApplication();
+            kiln::Application::handToEngine(app);
+        }
         app->run();
         // The launch gave the director its view; frames draw into the surface's context.
         kiln::SurfaceRenderer::attach(*director, width, height);

@@ -25,7 +25,7 @@ add_test(NAME jni_exports
 
 # The Android build glue lists every source of the library (and not the desktop test probe).
 set(kiln_library_sources "")
-foreach(t kiln tuvrina_game tuvrina_native tuvrina)
+foreach(t ${KILN_MODULE_TARGETS} tuvrina_game tuvrina_native tuvrina)
     get_target_property(t_sources ${t} SOURCES)
     get_target_property(t_dir ${t} SOURCE_DIR)
     foreach(s ${t_sources})

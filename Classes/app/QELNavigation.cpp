@@ -1,7 +1,7 @@
 #include "QELNavigation.h"
 
 #include "director/Director.h"
-#include "scene/Transition.h"
+#include "director/Transition.h"
 
 using kiln::Director;
 

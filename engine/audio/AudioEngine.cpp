@@ -1,16 +1,12 @@
 #include "audio/AudioEngine.h"
 
 #include "audio/SoundFiles.h"
+#include "base/Engine.h"
 #include "storage/FileUtils.h"
 
 namespace kiln {
 
 namespace {
-
-std::unique_ptr<AudioEngine>& instanceSlot() {
-    static std::unique_ptr<AudioEngine> instance;
-    return instance;
-}
 
 const std::string& noFile() {
     static const std::string empty;
@@ -34,14 +30,19 @@ VoiceId NullAudioBackend::start(VoiceGroup, const std::string&, bool, float) {
 }
 
 AudioEngine* AudioEngine::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<AudioEngine>();
-    return slot.get();
+    return Engine::get().obtain<AudioEngine>(
+        EnginePart::Audio, [] { return new AudioEngine(); }, &AudioEngine::destroy);
 }
 
 void AudioEngine::destroyInstance() {
-    instanceSlot().reset();
+    if (Engine* engine = Engine::current())
+        engine->drop(EnginePart::Audio);
+    else
+        forgetSoundReports();
+}
+
+void AudioEngine::destroy(void* object) {
+    delete static_cast<AudioEngine*>(object);
     forgetSoundReports();
 }
 

@@ -23,6 +23,7 @@ namespace kiln {
 // gives one log line naming it, then silence, with every backend.
 class AudioEngine {
 public:
+    // The engine's (base/Engine.h), made on first use; never null.
     static AudioEngine* getInstance();
     // Drops the backend and the listener and forgets which files were probed; the next
     // getInstance() starts again with a silent backend.
@@ -94,6 +95,8 @@ private:
     // Drops the effects whose one-shot voice has reached its end.
     void forgetEnded();
 
+    // The engine's deleter: deletes the engine and forgets which files were probed.
+    static void destroy(void* object);
     std::unique_ptr<AudioBackend> m_backend;
     std::unique_ptr<AudioListener> m_listener;
     RequestedSound m_music;

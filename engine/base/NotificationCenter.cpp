@@ -2,26 +2,20 @@
 
 #include <algorithm>
 
+#include "base/Engine.h"
 #include "base/RefPtr.h"
 
 namespace kiln {
 
-namespace {
-std::unique_ptr<NotificationCenter>& instanceSlot() {
-    static std::unique_ptr<NotificationCenter> instance;
-    return instance;
-}
-}  // namespace
-
 NotificationCenter* NotificationCenter::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<NotificationCenter>();
-    return slot.get();
+    return Engine::get().obtain<NotificationCenter>(
+        EnginePart::Notifications, [] { return new NotificationCenter(); },
+        Engine::destroyWithDelete<NotificationCenter>);
 }
 
 void NotificationCenter::destroyInstance() {
-    instanceSlot().reset();
+    if (Engine* engine = Engine::current())
+        engine->drop(EnginePart::Notifications);
 }
 
 bool NotificationCenter::addObserver(const void* target, const std::string& name,

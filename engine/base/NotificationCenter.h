@@ -17,7 +17,9 @@ class NotificationCenter {
 public:
     using Callback = std::function<void(Ref* object)>;
 
+    // The engine's (base/Engine.h), made on first use; never null.
     static NotificationCenter* getInstance();
+    // Deletes it now (the engine keeps the rest); the next getInstance() makes a new one.
     static void destroyInstance();
 
     // `target` identifies the observer for removal (usually the observing object). A second

@@ -1,27 +1,32 @@
 #include "director/Application.h"
 
+#include "base/Engine.h"
 #include "base/Log.h"
 
 namespace kiln {
 
-namespace {
-Application* g_application = nullptr;
+Application* Application::getInstance() {
+    const Engine* engine = Engine::current();
+    return engine ? static_cast<Application*>(engine->find(EnginePart::Application)) : nullptr;
 }
 
-Application* Application::getInstance() {
-    return g_application;
+void Application::handToEngine(Application* app) {
+    if (app && getInstance() == app)
+        Engine::get().adopt(EnginePart::Application, app, Engine::destroyWithDelete<Application>);
 }
 
 Application::Application() {
     // A second application is a programming error; the first one stays the instance.
-    KILN_ASSERT(g_application == nullptr, "only one application object may exist");
-    if (!g_application)
-        g_application = this;
+    Engine& engine = Engine::get();
+    KILN_ASSERT(engine.find(EnginePart::Application) == nullptr,
+                "only one application object may exist");
+    if (!engine.find(EnginePart::Application))
+        engine.adopt(EnginePart::Application, this, nullptr);
 }
 
 Application::~Application() {
-    if (g_application == this)
-        g_application = nullptr;
+    if (getInstance() == this)
+        Engine::current()->forget(EnginePart::Application);
 }
 
 bool Application::run() {

@@ -4,12 +4,16 @@ namespace kiln {
 
 // The application object: the platform creates exactly one (a subclass) and calls run() once
 // the GL view exists; the engine then reports the app's life through the three callbacks.
-// The object is not owned by the engine; it usually lives until the process ends.
+// Constructing one makes it the engine's application part (base/Engine.h); whoever made it
+// owns it unless it is handed to the engine, which then deletes it at Engine::shutdown().
 class Application {
 public:
-    // The application object, or null when there is none. Creating a second one while the
-    // first lives logs an assertion and leaves the first as the instance.
+    // The application object, or null when there is none (or the engine was shut down).
+    // Creating a second one while the first lives logs an assertion and leaves the first as
+    // the instance.
     static Application* getInstance();
+    // Makes the engine the owner of `app` (made with new), when it is the instance.
+    static void handToEngine(Application* app);
 
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

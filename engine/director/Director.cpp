@@ -5,19 +5,18 @@
 
 #include "actions/ActionManager.h"
 #include "base/AutoreleasePool.h"
+#include "base/Engine.h"
 #include "base/Log.h"
 #include "director/GLView.h"
+#include "director/Transition.h"
 #include "input/TouchDispatcher.h"
 #include "render/Renderer.h"
 #include "scene/Scene.h"
-#include "scene/Transition.h"
 #include "scheduler/Scheduler.h"
 
 namespace kiln {
 
 namespace {
-
-Director* g_director = nullptr;
 
 // Frame pacing while paused: the scene is still drawn, a few times a second.
 constexpr double kPausedAnimationInterval = 1.0 / 4.0;
@@ -37,34 +36,35 @@ void exitScene(Scene* scene) {
 }  // namespace
 
 Director* Director::getInstance() {
-    if (!g_director)
-        g_director = new Director();
-    return g_director;
+    // The engine holds the director as its SceneHost (SceneHost::current() finds it there).
+    return static_cast<Director*>(Engine::get().obtain<SceneHost>(
+        EnginePart::Director, [] { return static_cast<SceneHost*>(new Director()); },
+        &Director::destroy));
 }
 
 bool Director::hasInstance() {
-    return g_director != nullptr;
+    const Engine* engine = Engine::current();
+    return engine && engine->find(EnginePart::Director);
 }
 
 void Director::destroyInstance() {
-    Director* director = g_director;
-    if (!director)
-        return;
-    // The director stays reachable until it is deleted: nodes dying on the way unschedule
-    // themselves through it, so the scheduler and action manager must outlive them.
+    if (Engine* engine = Engine::current())
+        engine->drop(EnginePart::Director);
+}
+
+void Director::destroy(void* object) {
+    auto* director = static_cast<Director*>(static_cast<SceneHost*>(object));
+    // The director stays reachable until it is deleted (the engine keeps it until this
+    // returns): nodes dying on the way unschedule themselves through it, so the scheduler and
+    // action manager must outlive them.
     director->purge();
     AutoreleasePool::instance().drain();
     director->m_actionManager->removeAllActions();
     AutoreleasePool::instance().drain();
     delete director;
-    g_director = nullptr;
 }
 
-Director::Director()
-    : m_scheduler(new Scheduler()),
-      m_actionManager(new ActionManager()),
-      m_touchDispatcher(new TouchDispatcher()),
-      m_keypadDispatcher(new KeypadDispatcher()) {}
+Director::Director() : m_scheduler(new Scheduler()), m_actionManager(new ActionManager()) {}
 
 Director::~Director() {
     if (m_view)
@@ -74,10 +74,18 @@ Director::~Director() {
     m_actionManager = nullptr;
     delete m_scheduler;
     m_scheduler = nullptr;
-    delete m_touchDispatcher;
-    m_touchDispatcher = nullptr;
-    delete m_keypadDispatcher;
-    m_keypadDispatcher = nullptr;
+}
+
+ActionRunner* Director::getActionRunner() const {
+    return m_actionManager;
+}
+
+TouchDispatcher* Director::getTouchDispatcher() const {
+    return m_view ? m_view->getTouchDispatcher() : nullptr;
+}
+
+KeypadDispatcher* Director::getKeypadDispatcher() const {
+    return m_view ? m_view->getKeypadDispatcher() : nullptr;
 }
 
 void Director::setOpenGLView(GLView* view) {

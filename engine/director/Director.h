@@ -1,13 +1,14 @@
 #pragma once
 
-// Threads (module director: director, GL view, application): the GL thread, the one that
-// runs mainLoop() or stepFrame() and has the GL context current.
+// Threads (module director: director, GL view, application, transitions): the GL thread, the
+// one that runs mainLoop() or stepFrame() and has the GL context current.
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "base/RefPtr.h"
+#include "base/SceneHost.h"
 #include "base/Types.h"
 
 namespace kiln {
@@ -30,18 +31,21 @@ struct ClockTime {
 // scene change; unless paused, step the actions, then the scheduler (updates, then timers);
 // draw the running scene through the renderer, if one is set; drain the autorelease pool.
 // Everything runs on the thread that calls mainLoop() or stepFrame().
-class Director {
+class Director final : public SceneHost {
 public:
+    // The engine's director (base/Engine.h), made on first use; never null.
     static Director* getInstance();
     // Ends the director and frees it with every scene and service it owns; the next
-    // getInstance() starts afresh. Tests call it between cases. Order: the scenes exit and
-    // are cleaned up and released, the autorelease pool is drained, the remaining actions
-    // are dropped, then the action manager, scheduler and dispatchers are deleted.
+    // getInstance() starts afresh (Engine::shutdown() does this with the rest of the engine).
+    // Order: the scenes exit and are cleaned up and released, the autorelease pool is
+    // drained, the remaining actions are dropped, then the action manager and scheduler are
+    // deleted.
     static void destroyInstance();
     // True while a director exists; lets destructors avoid creating one.
     static bool hasInstance();
 
-    // The view is retained; null detaches it.
+    // The view is retained; null detaches it. Touches and keys arrive through the view's
+    // dispatchers: delegates registered with one view's stay with that view.
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return m_view; }
     // Not owned; null draws nothing.
@@ -81,13 +85,13 @@ public:
     double getAnimationInterval() const { return m_animationInterval; }
 
     // The window size in design points (the design resolution when one is set).
-    Size getWinSize() const;
+    Size getWinSize() const override;
     Size getWinSizeInPixels() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     // View (pixels, y down) to GL (design points, y up), and back, through the view's design
     // resolution. Without a view the point is returned unchanged.
-    Vec2 convertToGL(const Vec2& viewPoint) const;
+    Vec2 convertToGL(const Vec2& viewPoint) const override;
     Vec2 convertToUI(const Vec2& glPoint) const;
 
     // One frame with dt measured by the platform clock.
@@ -102,10 +106,13 @@ public:
     double getTotalTime() const { return m_totalTime; }
     std::uint64_t getTotalFrames() const { return m_totalFrames; }
 
-    Scheduler* getScheduler() const { return m_scheduler; }
+    Scheduler* getScheduler() const override { return m_scheduler; }
     ActionManager* getActionManager() const { return m_actionManager; }
-    TouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher; }
-    KeypadDispatcher* getKeypadDispatcher() const { return m_keypadDispatcher; }
+    ActionRunner* getActionRunner() const override;
+    // The dispatchers of the view (GLView holds them); null without a view, when no touch
+    // or key can arrive.
+    TouchDispatcher* getTouchDispatcher() const override;
+    KeypadDispatcher* getKeypadDispatcher() const override;
 
     // Restores the engine's default GL state after the context was recreated, through the
     // handler the GL renderer installs; without one it does nothing.
@@ -114,7 +121,9 @@ public:
 
 private:
     Director();
-    ~Director();
+    ~Director() override;
+    // The engine's deleter: the teardown described at destroyInstance().
+    static void destroy(void* object);
     void setNextScene();
     void drawScene();
     void purge();
@@ -125,8 +134,6 @@ private:
     Renderer* m_renderer = nullptr;
     Scheduler* m_scheduler = nullptr;
     ActionManager* m_actionManager = nullptr;
-    TouchDispatcher* m_touchDispatcher = nullptr;
-    KeypadDispatcher* m_keypadDispatcher = nullptr;
 
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;

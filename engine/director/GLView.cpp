@@ -3,42 +3,37 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Engine.h"
 #include "base/Log.h"
-#include "director/Director.h"
 #include "input/Touch.h"
-#include "input/TouchDispatcher.h"
 
 namespace kiln {
 
 namespace {
 
-RefPtr<GLView>& sharedView() {
-    static RefPtr<GLView> view;
-    return view;
-}
-
 bool touchArgumentsValid(int count, const int ids[], const float xs[], const float ys[]) {
     return count > 0 && ids && xs && ys;
 }
 
-void dispatchTouches(TouchPhase phase, const TouchSet& touches) {
+void dispatchTouches(TouchDispatcher& dispatcher, TouchPhase phase, const TouchSet& touches) {
     if (touches.empty())
         return;
     Event event;
-    Director::getInstance()->getTouchDispatcher()->dispatch(phase, touches, &event);
+    dispatcher.dispatch(phase, touches, &event);
 }
 
 }  // namespace
 
 GLView* GLView::getInstance() {
-    RefPtr<GLView>& view = sharedView();
-    if (!view)
-        view = create();
-    return view.get();
+    // The engine holds the view's first reference.
+    return Engine::get().obtain<GLView>(
+        EnginePart::View, [] { return new GLView(); },
+        [](void* view) { static_cast<GLView*>(view)->release(); });
 }
 
 void GLView::destroyInstance() {
-    sharedView().reset();
+    if (Engine* engine = Engine::current())
+        engine->drop(EnginePart::View);
 }
 
 GLView* GLView::create() {
@@ -156,7 +151,7 @@ void GLView::handleTouchesBegin(int count, const int ids[], const float xs[], co
         m_touches.emplace(ids[i], touch);
         began.push_back(touch);
     }
-    dispatchTouches(TouchPhase::Began, TouchSet(began.begin(), began.end()));
+    dispatchTouches(m_touchDispatcher, TouchPhase::Began, TouchSet(began.begin(), began.end()));
 }
 
 void GLView::handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]) {
@@ -170,7 +165,7 @@ void GLView::handleTouchesMove(int count, const int ids[], const float xs[], con
         it->second->setTouchInfo(ids[i], xs[i], ys[i]);
         moved.push_back(it->second);
     }
-    dispatchTouches(TouchPhase::Moved, TouchSet(moved.begin(), moved.end()));
+    dispatchTouches(m_touchDispatcher, TouchPhase::Moved, TouchSet(moved.begin(), moved.end()));
 }
 
 void GLView::handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]) {
@@ -196,16 +191,16 @@ void GLView::finishTouches(bool cancelled, int count, const int ids[], const flo
         finished.push_back(it->second);
         m_touches.erase(it);
     }
-    dispatchTouches(cancelled ? TouchPhase::Cancelled : TouchPhase::Ended,
+    dispatchTouches(m_touchDispatcher, cancelled ? TouchPhase::Cancelled : TouchPhase::Ended,
                     TouchSet(finished.begin(), finished.end()));
 }
 
 void GLView::handleBackKey() {
-    Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    m_keypadDispatcher.dispatchBack();
 }
 
 void GLView::handleMenuKey() {
-    Director::getInstance()->getKeypadDispatcher()->dispatchMenu();
+    m_keypadDispatcher.dispatchMenu();
 }
 
 }  // namespace kiln

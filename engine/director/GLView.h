@@ -5,6 +5,7 @@
 #include "base/Ref.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
+#include "input/TouchDispatcher.h"
 
 namespace kiln {
 
@@ -28,12 +29,14 @@ enum class ResolutionPolicy {
 
 // The surface the engine draws into, without any platform code: its frame size in pixels,
 // the design resolution that scenes lay out in, and the entry points through which the
-// platform delivers touches (view pixels, y down) and the Back key.
+// platform delivers touches (view pixels, y down) and the Back key, with the touch and keypad
+// dispatchers they are delivered through (the director's, while it shows this view).
 class GLView : public Ref {
 public:
-    // The process-wide view the platform fills in and the application hands to the director.
+    // The engine's view (base/Engine.h), the one the platform fills in and the application
+    // hands to the director; made on first use, never null.
     static GLView* getInstance();
-    // Drops the process-wide view; the next getInstance() makes a new one.
+    // Drops the engine's view; the next getInstance() makes a new one.
     static void destroyInstance();
     // A separate autoreleased view (tests, tools).
     static GLView* create();
@@ -65,17 +68,20 @@ public:
 
     // Touch entry points, positions in view pixels. Began starts a touch for each id that is
     // not already down; moved, ended and cancelled ignore ids that are not down. Ended and
-    // cancelled free the id for reuse. Each call dispatches one phase through the director's
+    // cancelled free the id for reuse. Each call dispatches one phase through the view's
     // touch dispatcher with the touches it concerns (nothing when none).
     void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
-    // The platform's Back and Menu keys, sent to the director's keypad dispatcher.
+    // The platform's Back and Menu keys, sent to the view's keypad dispatcher.
     void handleBackKey();
     void handleMenuKey();
     // Number of touches currently down.
     std::size_t getActiveTouchCount() const { return m_touches.size(); }
+
+    TouchDispatcher* getTouchDispatcher() { return &m_touchDispatcher; }
+    KeypadDispatcher* getKeypadDispatcher() { return &m_keypadDispatcher; }
 
 protected:
     GLView() = default;
@@ -94,6 +100,8 @@ private:
     float m_scaleY = 1.0f;
     Rect m_viewport;
     std::map<int, RefPtr<Touch>> m_touches;
+    TouchDispatcher m_touchDispatcher;
+    KeypadDispatcher m_keypadDispatcher;
 };
 
 }  // namespace kiln

@@ -1,6 +1,6 @@
 #include "input/Touch.h"
 
-#include "director/Director.h"
+#include "base/SceneHost.h"
 
 namespace kiln {
 
@@ -10,16 +10,26 @@ Touch* Touch::create(int id) {
     return touch;
 }
 
+namespace {
+
+// Through the director's view; unchanged without a director (as without a view).
+Vec2 toGL(const Vec2& viewPoint) {
+    const SceneHost* stage = SceneHost::current();
+    return stage ? stage->convertToGL(viewPoint) : viewPoint;
+}
+
+}  // namespace
+
 Vec2 Touch::getLocation() const {
-    return Director::getInstance()->convertToGL(m_point);
+    return toGL(m_point);
 }
 
 Vec2 Touch::getPreviousLocation() const {
-    return Director::getInstance()->convertToGL(m_previousPoint);
+    return toGL(m_previousPoint);
 }
 
 Vec2 Touch::getStartLocation() const {
-    return Director::getInstance()->convertToGL(m_startPoint);
+    return toGL(m_startPoint);
 }
 
 void Touch::setTouchInfo(int id, float viewX, float viewY) {

@@ -7,7 +7,7 @@ namespace kiln {
 
 // One finger. Locations are kept in view space (pixels, y down, as the platform reports
 // them); getLocation() and friends convert to GL space (design points, y up) through the
-// director.
+// director's view (base/SceneHost.h).
 class Touch : public Ref {
 public:
     static Touch* create(int id);

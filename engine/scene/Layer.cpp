@@ -1,6 +1,6 @@
 #include "scene/Layer.h"
 
-#include "director/Director.h"
+#include "base/SceneHost.h"
 
 namespace kiln {
 
@@ -22,14 +22,14 @@ Layer::Layer() {
 Layer::~Layer() {
     // Normally gone with onExit; a layer freed while still registered must not stay behind
     // as a dangling delegate.
-    if (!Director::hasInstance())
+    if (!SceneHost::current())
         return;
     removeTouchDelegate();
     removeKeypadDelegate();
 }
 
 bool Layer::init() {
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(SceneHost::currentWinSize());
     return true;
 }
 
@@ -60,7 +60,8 @@ void Layer::setKeypadEnabled(bool enabled) {
 }
 
 void Layer::registerWithTouchDispatcher() {
-    Director::getInstance()->getTouchDispatcher()->addStandardDelegate(this, 0);
+    if (TouchDispatcher* dispatcher = SceneHost::currentTouchDispatcher())
+        dispatcher->addStandardDelegate(this, 0);
 }
 
 bool Layer::touchBegan(Touch* /*touch*/, Event* /*event*/) {
@@ -94,7 +95,9 @@ void Layer::removeTouchDelegate() {
         return;
     m_touchRegistered = false;
     // The layer may have registered either way; removing an absent delegate is harmless.
-    TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+    TouchDispatcher* dispatcher = SceneHost::currentTouchDispatcher();
+    if (!dispatcher)
+        return;
     dispatcher->removeDelegate(static_cast<TargetedTouchDelegate*>(this));
     dispatcher->removeDelegate(static_cast<StandardTouchDelegate*>(this));
 }
@@ -103,14 +106,16 @@ void Layer::addKeypadDelegate() {
     if (m_keypadRegistered)
         return;
     m_keypadRegistered = true;
-    Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
+    if (KeypadDispatcher* dispatcher = SceneHost::currentKeypadDispatcher())
+        dispatcher->addDelegate(this);
 }
 
 void Layer::removeKeypadDelegate() {
     if (!m_keypadRegistered)
         return;
     m_keypadRegistered = false;
-    Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
+    if (KeypadDispatcher* dispatcher = SceneHost::currentKeypadDispatcher())
+        dispatcher->removeDelegate(this);
 }
 
 }  // namespace kiln

@@ -1,12 +1,12 @@
 #include "scene/LayerColor.h"
 
-#include "director/Director.h"
+#include "base/SceneHost.h"
 #include "render/Renderer.h"
 
 namespace kiln {
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    const Size window = Director::getInstance()->getWinSize();
+    const Size window = SceneHost::currentWinSize();
     return create(color, window.width, window.height);
 }
 

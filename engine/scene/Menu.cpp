@@ -3,7 +3,7 @@
 #include "base/Array.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
-#include "director/Director.h"
+#include "base/SceneHost.h"
 #include "input/Touch.h"
 #include "scene/MenuItem.h"
 
@@ -49,7 +49,7 @@ Menu* Menu::createWithArray(Array* items) {
 bool Menu::init() {
     if (!Layer::init())
         return false;
-    const Size window = Director::getInstance()->getWinSize();
+    const Size window = SceneHost::currentWinSize();
     setPosition(Vec2(window.width * 0.5f, window.height * 0.5f));
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
@@ -144,8 +144,8 @@ bool Menu::canClaimTouch() const {
 }
 
 void Menu::registerWithTouchDispatcher() {
-    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, m_rules.priority,
-                                                                       m_rules.swallows);
+    if (TouchDispatcher* dispatcher = SceneHost::currentTouchDispatcher())
+        dispatcher->addTargetedDelegate(this, m_rules.priority, m_rules.swallows);
 }
 
 bool Menu::touchBegan(Touch* touch, Event* /*event*/) {

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actions/Action.h"
-#include "actions/ActionManager.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
-#include "director/Director.h"
+#include "base/SceneHost.h"
 #include "input/Touch.h"
 #include "render/GridBase.h"
 #include "render/Renderer.h"
+#include "scene/ActionRunner.h"
 
 namespace kiln {
 
@@ -19,11 +18,15 @@ namespace {
 // Arrival stamps break z-order ties: a later stamp draws later (on top).
 unsigned g_orderOfArrival = 0;
 
+// The director's scheduler and action runner, through the engine's SceneHost; null before the
+// engine has a director (a node then has no timers or actions to reach).
 Scheduler* scheduler() {
-    return Director::getInstance()->getScheduler();
+    const SceneHost* stage = SceneHost::current();
+    return stage ? stage->getScheduler() : nullptr;
 }
-ActionManager* actionManager() {
-    return Director::getInstance()->getActionManager();
+ActionRunner* actionRunner() {
+    const SceneHost* stage = SceneHost::current();
+    return stage ? stage->getActionRunner() : nullptr;
 }
 
 std::uint8_t combine(std::uint8_t own, std::uint8_t parent) {
@@ -59,14 +62,14 @@ Node::~Node() {
     setGrid(nullptr);
     // A node released without cleanup must not leave callbacks that point at it. Without a
     // director there is nothing to leave behind (and none is created for it).
-    if (!Director::hasInstance())
+    if (!SceneHost::current())
         return;
     if (m_mayHaveTimers || m_updateScheduled) {
         scheduler()->unscheduleAllForTarget(this);
         scheduler()->unscheduleUpdate(this);
     }
     if (m_mayHaveActions)
-        actionManager()->removeAllActionsFromTarget(this);
+        actionRunner()->removeAllActionsFromTarget(this);
 }
 
 bool Node::init() {
@@ -462,8 +465,12 @@ Action* Node::runAction(Action* action) {
     KILN_ASSERT(action != nullptr, "Argument must be non-nil");
     if (!action)
         return nullptr;
+    ActionRunner* runner = actionRunner();
+    KILN_ASSERT(runner != nullptr, "a node runs actions only once the engine has a director");
+    if (!runner)
+        return action;
     m_mayHaveActions = true;
-    actionManager()->addAction(action, this, m_paused);
+    runner->addAction(action, this, m_paused);
     return action;
 }
 
@@ -472,73 +479,84 @@ void Node::stopAllActions() {
         return;
     // Cleared first: the manager may drop the last reference to this node.
     m_mayHaveActions = false;
-    actionManager()->removeAllActionsFromTarget(this);
+    if (ActionRunner* runner = actionRunner())
+        runner->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
     if (!m_mayHaveActions || !action)
         return;
-    actionManager()->removeAction(action);
+    if (ActionRunner* runner = actionRunner())
+        runner->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
     if (!m_mayHaveActions)
         return;
-    actionManager()->removeActionByTag(tag, this);
+    if (ActionRunner* runner = actionRunner())
+        runner->removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    if (!m_mayHaveActions)
-        return nullptr;
-    return actionManager()->getActionByTag(tag, const_cast<Node*>(this));
+    ActionRunner* runner = m_mayHaveActions ? actionRunner() : nullptr;
+    return runner ? runner->getActionByTag(tag, const_cast<Node*>(this)) : nullptr;
 }
 
 std::size_t Node::getNumberOfRunningActions() const {
-    if (!m_mayHaveActions)
-        return 0;
-    return actionManager()->numberOfRunningActionsInTarget(this);
+    ActionRunner* runner = m_mayHaveActions ? actionRunner() : nullptr;
+    return runner ? runner->numberOfRunningActionsInTarget(this) : 0;
 }
 
 // ---- timers ----
 
 void Node::scheduleCallback(const ScheduleKey& key, ScheduleCallback callback, float interval,
                             unsigned repeat, float delay) {
+    Scheduler* timers = scheduler();
+    KILN_ASSERT(timers != nullptr, "a node schedules only once the engine has a director");
+    if (!timers)
+        return;
     m_mayHaveTimers = true;
-    scheduler()->schedule(key, this, std::move(callback), interval, repeat, delay, m_paused);
+    timers->schedule(key, this, std::move(callback), interval, repeat, delay, m_paused);
 }
 
 void Node::unscheduleCallback(const ScheduleKey& key) {
     if (!m_mayHaveTimers)
         return;
-    scheduler()->unschedule(key, this);
+    if (Scheduler* timers = scheduler())
+        timers->unschedule(key, this);
 }
 
 bool Node::isCallbackScheduled(const ScheduleKey& key) const {
-    if (!m_mayHaveTimers)
-        return false;
-    return scheduler()->isScheduled(key, const_cast<Node*>(this));
+    Scheduler* timers = m_mayHaveTimers ? scheduler() : nullptr;
+    return timers && timers->isScheduled(key, const_cast<Node*>(this));
 }
 
 void Node::unscheduleAllCallbacks() {
     const bool registered = m_mayHaveTimers || m_updateScheduled;
     m_mayHaveTimers = false;
     m_updateScheduled = false;
-    if (registered) {
-        scheduler()->unscheduleAllForTarget(this);
-        scheduler()->unscheduleUpdate(this);
+    Scheduler* timers = registered ? scheduler() : nullptr;
+    if (timers) {
+        timers->unscheduleAllForTarget(this);
+        timers->unscheduleUpdate(this);
     }
 }
 
 void Node::scheduleUpdate(int priority) {
+    Scheduler* timers = scheduler();
+    KILN_ASSERT(timers != nullptr, "a node schedules only once the engine has a director");
+    if (!timers)
+        return;
     m_updateScheduled = true;
-    scheduler()->scheduleUpdate(
+    timers->scheduleUpdate(
         this, priority, [this](float dt) { update(dt); }, m_paused);
 }
 
 void Node::unscheduleUpdate() {
     if (!m_updateScheduled)
         return;
-    scheduler()->unscheduleUpdate(this);
+    if (Scheduler* timers = scheduler())
+        timers->unscheduleUpdate(this);
     m_updateScheduled = false;
 }
 
@@ -546,18 +564,20 @@ void Node::update(float /*dt*/) {}
 
 void Node::pause() {
     m_paused = true;
-    if (m_mayHaveTimers || m_updateScheduled)
-        scheduler()->pauseTarget(this);
-    if (m_mayHaveActions)
-        actionManager()->pauseTarget(this);
+    Scheduler* timers = m_mayHaveTimers || m_updateScheduled ? scheduler() : nullptr;
+    if (timers)
+        timers->pauseTarget(this);
+    if (ActionRunner* runner = m_mayHaveActions ? actionRunner() : nullptr)
+        runner->pauseTarget(this);
 }
 
 void Node::resume() {
     m_paused = false;
-    if (m_mayHaveTimers || m_updateScheduled)
-        scheduler()->resumeTarget(this);
-    if (m_mayHaveActions)
-        actionManager()->resumeTarget(this);
+    Scheduler* timers = m_mayHaveTimers || m_updateScheduled ? scheduler() : nullptr;
+    if (timers)
+        timers->resumeTarget(this);
+    if (ActionRunner* runner = m_mayHaveActions ? actionRunner() : nullptr)
+        runner->resumeTarget(this);
 }
 
 // ---- drawing ----

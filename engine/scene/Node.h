@@ -1,7 +1,9 @@
 #pragma once
 
-// Threads (module scene: nodes, sprites, layers, menus, particles, transitions): the GL
-// thread only. Nothing in the node graph is guarded.
+// Threads (module scene: nodes, sprites, layers, menus, particles): the GL thread only.
+// Nothing in the node graph is guarded. Nodes reach the director's services (scheduler,
+// action runner, dispatchers, window size) through base/SceneHost.h; without a director a node
+// cannot schedule or run actions (one assertion line each time it tries).
 
 #include <functional>
 #include <string>

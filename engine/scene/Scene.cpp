@@ -1,6 +1,6 @@
 #include "scene/Scene.h"
 
-#include "director/Director.h"
+#include "base/SceneHost.h"
 
 namespace kiln {
 
@@ -17,7 +17,7 @@ Scene* Scene::create() {
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(SceneHost::currentWinSize());
     return true;
 }
 

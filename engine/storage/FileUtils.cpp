@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/Engine.h"
 #include "base/Log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -171,8 +172,8 @@ bool writeAll(int fd, const void* data, std::size_t size) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils instance;
-    return &instance;
+    return Engine::get().obtain<FileUtils>(
+        EnginePart::Files, [] { return new FileUtils(); }, Engine::destroyWithDelete<FileUtils>);
 }
 
 void FileUtils::setResourceRoot(const std::string& folder) {

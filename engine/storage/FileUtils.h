@@ -15,6 +15,7 @@ namespace kiln {
 // Where assets are read from and files are written to.
 class FileUtils {
 public:
+    // The engine's (base/Engine.h), made on first use; never null.
     static FileUtils* getInstance();
 
     // Folder searched for relative asset names (the app's assets; the generated pack here).

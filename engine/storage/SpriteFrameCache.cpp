@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Engine.h"
 #include "base/Log.h"
 #include "storage/NumberText.h"
 #include "storage/Plist.h"
@@ -13,11 +14,6 @@
 namespace kiln {
 
 namespace {
-
-std::unique_ptr<SpriteFrameCache>& instanceSlot() {
-    static std::unique_ptr<SpriteFrameCache> instance;
-    return instance;
-}
 
 // Reads the brace notation of sheet strings one token at a time.
 class BraceReader {
@@ -140,14 +136,14 @@ FrameDescription describeFrame(const PlistValue& frame, int format) {
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<SpriteFrameCache>();
-    return slot.get();
+    return Engine::get().obtain<SpriteFrameCache>(
+        EnginePart::SpriteFrames, [] { return new SpriteFrameCache(); },
+        Engine::destroyWithDelete<SpriteFrameCache>);
 }
 
 void SpriteFrameCache::destroyInstance() {
-    instanceSlot().reset();
+    if (Engine* engine = Engine::current())
+        engine->drop(EnginePart::SpriteFrames);
 }
 
 Vec2 SpriteFrameCache::parsePoint(const std::string& text) {

@@ -12,7 +12,9 @@ namespace kiln {
 // trimming offsets, aliases). The first frame loaded under a name is kept.
 class SpriteFrameCache {
 public:
+    // The engine's (base/Engine.h), made on first use; never null.
     static SpriteFrameCache* getInstance();
+    // Deletes it now (the engine keeps the rest); the next getInstance() makes a new one.
     static void destroyInstance();
 
     // Reads a sprite-sheet plist and its texture (metadata's textureFileName, else the plist's

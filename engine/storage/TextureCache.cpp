@@ -4,27 +4,21 @@
 #include <memory>
 #include <vector>
 
+#include "base/Engine.h"
 #include "base/Log.h"
 #include "storage/FileUtils.h"
 
 namespace kiln {
 
-namespace {
-std::unique_ptr<TextureCache>& instanceSlot() {
-    static std::unique_ptr<TextureCache> instance;
-    return instance;
-}
-}  // namespace
-
 TextureCache* TextureCache::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<TextureCache>();
-    return slot.get();
+    return Engine::get().obtain<TextureCache>(
+        EnginePart::Textures, [] { return new TextureCache(); },
+        Engine::destroyWithDelete<TextureCache>);
 }
 
 void TextureCache::destroyInstance() {
-    instanceSlot().reset();
+    if (Engine* engine = Engine::current())
+        engine->drop(EnginePart::Textures);
 }
 
 Texture2D* TextureCache::addImage(const std::string& file) {

@@ -13,7 +13,9 @@ namespace kiln {
 // that is still shown.
 class TextureCache {
 public:
+    // The engine's (base/Engine.h), made on first use; never null.
     static TextureCache* getInstance();
+    // Deletes it now (the engine keeps the rest); the next getInstance() makes a new one.
     static void destroyInstance();
 
     // Loads the PNG found through FileUtils (or returns the cached one). Missing or corrupt

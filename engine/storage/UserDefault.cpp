@@ -7,33 +7,28 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/Engine.h"
 #include "base/FloatChars.h"
 #include "base/Log.h"
 #include "storage/FileUtils.h"
 
 namespace kiln {
 
-namespace {
-
-std::unique_ptr<UserDefault>& instanceSlot() {
-    static std::unique_ptr<UserDefault> instance;
-    return instance;
-}
-
-}  // namespace
-
 UserDefault* UserDefault::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<UserDefault>();
-    return slot.get();
+    return Engine::get().obtain<UserDefault>(
+        EnginePart::Settings, [] { return new UserDefault(); }, &UserDefault::destroy);
 }
 
 void UserDefault::destroyInstance() {
-    auto& slot = instanceSlot();
-    if (slot && slot->m_dirty)
-        slot->flush();
-    slot.reset();
+    if (Engine* engine = Engine::current())
+        engine->drop(EnginePart::Settings);
+}
+
+void UserDefault::destroy(void* object) {
+    auto* store = static_cast<UserDefault*>(object);
+    if (store->m_dirty)
+        store->flush();
+    delete store;
 }
 
 UserDefault::UserDefault() : m_path(FileUtils::getInstance()->getWritablePath() + kFileName) {

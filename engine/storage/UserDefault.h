@@ -18,6 +18,7 @@ namespace kiln {
 // the new one.
 class UserDefault {
 public:
+    // The engine's (base/Engine.h), made on first use; never null.
     static UserDefault* getInstance();
     // Flushes unsaved values and forgets the store; the next getInstance() reads the file
     // again (tests use this with FileUtils::setWritablePath to reload).
@@ -60,6 +61,8 @@ public:
     UserDefault();
 
 private:
+    // The engine's deleter: flushes unsaved values, then deletes the store.
+    static void destroy(void* object);
     void set(const std::string& key, PlistValue value);
 
     std::string m_path;

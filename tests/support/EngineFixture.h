@@ -2,8 +2,9 @@
 
 // Shared set-up for tests that run the engine: a fresh director with a 768 x 1024 view in
 // a 768 x 1024 exact-fit design space, frames stepped at exactly 1/60 s, the log kept quiet
-// and captured, and a temporary writable folder. Everything is torn down after each test,
-// so every test starts from the same empty engine.
+// and captured, and a temporary writable folder. The engine is shut down before and after
+// each test (Engine::shutdown(), the one teardown), so every test starts from the same empty
+// engine.
 //
 //   class MySceneTest : public kiln::test::EngineFixture {};
 //   TEST_F(MySceneTest, Runs) {
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "base/AutoreleasePool.h"
+#include "base/Engine.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/GLView.h"
@@ -79,8 +81,7 @@ protected:
     void SetUp() override {
         setLogEcho(false);
         m_log = std::make_unique<LogCapture>();
-        Director::destroyInstance();
-        GLView::destroyInstance();
+        Engine::shutdown();
         AutoreleasePool::instance().drain();
 
         // The process-wide view, so that code which hands GLView::getInstance() to the
@@ -92,8 +93,6 @@ protected:
         d->setOpenGLView(view);
         d->setAnimationInterval(1.0 / 60.0);
 
-        m_previousWritablePath = FileUtils::getInstance()->getWritablePath();
-        m_previousResourceRoot = FileUtils::getInstance()->getResourceRoot();
         std::string pattern =
             (std::filesystem::temp_directory_path() / "kiln-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot create a temporary folder";
@@ -105,13 +104,8 @@ protected:
     }
 
     void TearDown() override {
-        Director::destroyInstance();
-        GLView::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
+        Engine::shutdown();
         AutoreleasePool::instance().drain();
-        FileUtils::getInstance()->setWritablePath(m_previousWritablePath);
-        FileUtils::getInstance()->setResourceRoot(m_previousResourceRoot);
         if (!m_tempDir.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(m_tempDir, ignored);
@@ -150,8 +144,6 @@ protected:
 private:
     std::unique_ptr<LogCapture> m_log;
     std::string m_tempDir;
-    std::string m_previousWritablePath;
-    std::string m_previousResourceRoot;
 };
 
 }  // namespace kiln::test

@@ -91,15 +91,14 @@ protected:
     }
 
     void TearDown() override {
-        // The director's scenes go first (their destructors may still reach the bridge or the
-        // audio engine), then the fake VM and the audio engine.
-        Director::destroyInstance();
+        // The engine goes first (the director's scenes first of all: their destructors may
+        // still reach the bridge or the audio engine), then the fake VM.
+        Engine::shutdown();
+        m_sounds = nullptr;
         if (m_java) {
             JniHelper::setJavaVM(nullptr);
             m_java.reset();
         }
-        AudioEngine::destroyInstance();
-        m_sounds = nullptr;
         Random::useSystem();
         resetGameGlobals();
         EngineFixture::TearDown();

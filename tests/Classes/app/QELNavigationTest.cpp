@@ -6,8 +6,8 @@
 
 #include "AppFixture.h"
 #include "director/Director.h"
+#include "director/Transition.h"
 #include "scene/Scene.h"
-#include "scene/Transition.h"
 
 namespace app_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/Transition.h"
+#include "director/Transition.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "director/Transition.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
-#include "scene/Transition.h"
 
 namespace kiln::test {
 namespace {

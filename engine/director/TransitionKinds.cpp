@@ -1,4 +1,4 @@
-#include "scene/TransitionKinds.h"
+#include "director/TransitionKinds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scene/Transition.h"
+#include "director/Transition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include "actions/Action.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "director/TransitionKinds.h"
 #include "input/TouchDispatcher.h"
 #include "render/GridBase.h"
 #include "render/Renderer.h"
-#include "scene/TransitionKinds.h"
 
 namespace kiln {
 
@@ -135,7 +135,8 @@ void TransitionScene::restoreScenes() {
 void TransitionScene::onEnter() {
     Scene::onEnter();
     Director* director = Director::getInstance();
-    director->getTouchDispatcher()->setDispatchEnabled(false);
+    if (TouchDispatcher* touches = director->getTouchDispatcher())
+        touches->setDispatchEnabled(false);
     // Replace and pop clean up the scene they leave; push keeps it for later.
     m_cleanupOutScene = director->isSendCleanupToScene();
     if (!m_started) {
@@ -168,7 +169,8 @@ void TransitionScene::onExit() {
         exitIfRunning(*m_inScene);
         m_inSceneAbandoned = true;
     }
-    director->getTouchDispatcher()->setDispatchEnabled(true);
+    if (TouchDispatcher* touches = director->getTouchDispatcher())
+        touches->setDispatchEnabled(true);
 }
 
 void TransitionScene::cleanup() {

@@ -9,8 +9,8 @@
 
 #include "base/RefPtr.h"
 #include "base/Types.h"
+#include "director/Transition.h"
 #include "render/Renderer.h"
-#include "scene/Transition.h"
 
 namespace kiln {
 
