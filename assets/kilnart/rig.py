@@ -275,13 +275,14 @@ def _boy_cap(cv, c, ch, shadow=None):
     out = None if shadow else darker(ch["cap"], 0.4)
     cv.poly(cv.ellipse_pts(x, base, 188, 104, 0, 0, 180)[::-1] + [(x - 188, base)], fill=fill,
             outline=out, width=6)
-    cv.ellipse(x + 60, base - 4, 196, 24, fill=shadow or darker(ch["cap"], 0.15), outline=out,
+    # The brim reaches forward to the right and ends inside the image (x + 42 + 190 < x + 240).
+    cv.ellipse(x + 42, base - 4, 190, 24, fill=shadow or darker(ch["cap"], 0.15), outline=out,
                width=6)
     if shadow:
         return
     cv.poly([(x - 60, base + 8)] + cv.ellipse_pts(x, base + 8, 60, 92, 0, 0, 180)[::-1],
             fill=ch["trim"])
-    cv.circle(x, base + 102, 12, fill=ch["trim"], outline=out, width=4)
+    cv.circle(x, base + 90, 10, fill=ch["trim"], outline=out, width=4)  # inside the image top
     # A little tooth on the front.
     tx, ty = x, base + 48
     cv.poly([(tx - 16, ty + 16), (tx + 16, ty + 16), (tx + 16, ty - 4), (tx + 8, ty - 18),
