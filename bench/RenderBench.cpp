@@ -23,6 +23,7 @@
 #include "base/RefPtr.h"
 #include "director/Director.h"
 #include "director/GLView.h"
+#include "director/RenderDeviceAttach.h"
 #include "render/GLContext.h"
 #include "render/GLRenderer.h"
 #include "render/RenderDevice.h"
@@ -367,7 +368,7 @@ private:
             m_failure = "no headless GL: " + m_device->failureReason();
             return;
         }
-        m_device->attach(*director);
+        attachRenderDevice(*m_device, *director);
 
         Scene* scene = Scene::create();
         TextureCache* cache = TextureCache::getInstance();

@@ -160,6 +160,7 @@ LOCAL_SRC_FILES := \
     ../engine/director/Application.cpp \
     ../engine/director/Director.cpp \
     ../engine/director/GLView.cpp \
+    ../engine/director/RenderDeviceAttach.cpp \
     ../engine/input/Touch.cpp \
     ../engine/input/TouchDispatcher.cpp \
     ../engine/platform/JavaPlatform.cpp \
@@ -170,10 +171,12 @@ LOCAL_SRC_FILES := \
     ../engine/platform/SurfaceRenderer.cpp \
     ../engine/platform/TextUtf16.cpp \
     ../engine/render/AtlasPacker.cpp \
+    ../engine/render/DrawPlan.cpp \
     ../engine/render/DynamicLibrary.cpp \
     ../engine/render/GLApi.cpp \
     ../engine/render/GLContext.cpp \
     ../engine/render/GLRenderer.cpp \
+    ../engine/render/GLTextures.cpp \
     ../engine/render/GridBase.cpp \
     ../engine/render/HeadlessGLContext.cpp \
     ../engine/render/NullRenderer.cpp \

@@ -14,6 +14,7 @@
 #include "director/Application.h"
 #include "director/Director.h"
 #include "director/GLView.h"
+#include "director/RenderDeviceAttach.h"
 #include "platform/JniHelper.h"
 #include "platform/RendererNatives.h"
 #include "render/GLContext.h"
@@ -145,7 +146,7 @@ bool GameHost::start(std::unique_ptr<kiln::RenderDevice> device) {
         kiln::logError("Player: native init did not give the director a view");
         return false;
     }
-    m_device->attach(*director);
+    kiln::attachRenderDevice(*m_device, *director);
     observe();
     kiln::Application* app = kiln::Application::getInstance();
     return app && app->hasLaunched();

@@ -12,6 +12,7 @@
 
 #include "base/Log.h"
 #include "director/Director.h"
+#include "director/RenderDeviceAttach.h"
 #include "render/DynamicLibrary.h"
 #include "render/GLContext.h"
 #include "render/RenderDevice.h"
@@ -127,7 +128,7 @@ bool SurfaceRenderer::attach(Director& director, int width, int height) {
     // A later attach (a new director in the same process) replaces the earlier device.
     state.device = std::move(device);
     state.context = state.device->hasGL() ? raw : nullptr;
-    state.device->attach(director);
+    attachRenderDevice(*state.device, director);
     return true;
 }
 

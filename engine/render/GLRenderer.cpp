@@ -4,13 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 #include "base/Log.h"
-#include "director/GLView.h"
 #include "render/GLContext.h"
 #include "render/GridBase.h"
-#include "scene/Node.h"
 #include "storage/Texture2D.h"
 
 namespace kiln {
@@ -18,7 +15,7 @@ namespace kiln {
 namespace {
 
 // Quads per draw call at most; the index buffer holds this many (16-bit indices).
-constexpr std::size_t kMaxBatchQuads = 8192;
+constexpr std::size_t kMaxBatchQuads = DrawPlan::kMaxQuads;
 static_assert(kMaxBatchQuads * 4 <= 65536);
 static_assert(sizeof(QuadVertex) == 20 && sizeof(Quad) == 80,
               "quads are sent to GL as they are laid out in memory");
@@ -92,6 +89,18 @@ void main() {
 }
 )";
 
+// The programs, in the order of GLRenderer::ProgramKind. Grid vertices carry no colour.
+struct ProgramSource {
+    const char* vertex;
+    const char* fragment;
+    bool grid;
+};
+const ProgramSource kProgramSources[] = {
+    {kQuadVertexShader, kFragmentShader, false},
+    {kQuadVertexShader, kVeiledFragmentShader, false},
+    {kGridVertexShader, kFragmentShader, true},
+};
+
 // Ortho projection of (0..width, 0..height) onto clip space.
 AffineTransform orthoToClip(float width, float height) {
     AffineTransform m;
@@ -118,66 +127,14 @@ GLenum alphaFactorOf(GLenum factor) {
     }
 }
 
-std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
-    return static_cast<std::uint8_t>((unsigned{c} * a + 127u) / 255u);
-}
-
 std::uint8_t unpremultiply(std::uint8_t c, std::uint8_t a) {
     const unsigned value = (unsigned{c} * 255u + a / 2u) / a;
     return static_cast<std::uint8_t>(std::min(value, 255u));
 }
 
-// Covering rectangles kept while quads are sorted out, and the least area worth keeping.
-constexpr std::size_t kMaxCovers = 16;
-constexpr long long kMinCoverArea = 64;
-// Opaque quads at least this large (pixels) are drawn with blending off; smaller ones stay in
-// their batch.
-constexpr long long kUnblendedArea = 4096;
-// A quad partly covered is drawn in the pieces left uncovered, cut around each covering
-// rectangle that hides at least this many of its pixels; in this many pieces at most.
-constexpr long long kMinSplitArea = 4096;
-constexpr int kMaxPieces = 16;
-
-// Atlas pages: their side at most (smaller where GL allows less), the margin of copied edge
-// texels around each image (linear filtering reads half a texel beyond an edge; two keep
-// that true whatever rounding the driver does), and images up to half a page on either side.
-constexpr int kAtlasPageSize = 2048;
-constexpr int kAtlasPadding = 2;
-
 bool drawLessByDefault() {
     const char* all = std::getenv("KILN_DRAW_ALL");
     return !all || !*all || std::strcmp(all, "0") == 0;
-}
-
-bool uniformColor(const Quad& q) {
-    return q.bl.color == q.br.color && q.bl.color == q.tl.color && q.bl.color == q.tr.color;
-}
-
-bool opaqueColor(const Quad& q) {
-    return q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
-}
-
-// A transparent (all zero, premultiplied) source leaves the destination as it is.
-bool keepsBelowTransparent(const BlendFunc& blend) {
-    return blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_ALPHA;
-}
-
-// An opaque source replaces the destination ("over", straight or premultiplied).
-bool replacesBelowOpaque(const BlendFunc& blend) {
-    return (blend.src == GL_SRC_ALPHA || blend.src == GL_ONE) &&
-           blend.dst == GL_ONE_MINUS_SRC_ALPHA;
-}
-
-PixelBox intersect(const PixelBox& a, const PixelBox& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-PixelBox unite(const PixelBox& a, const PixelBox& b) {
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -197,21 +154,15 @@ std::unique_ptr<GLRenderer> GLRenderer::create(GLContext& context) {
 GLRenderer::GLRenderer(GLContext& context)
     : m_context(context),
       m_gl(context.gl()),
-      m_drawLess(drawLessByDefault()),
-      m_atlasOn(drawLessByDefault()),
-      m_atlas(kAtlasPageSize, kAtlasPadding, kAtlasPageSize / 2) {
-    m_pending.reserve(kMaxBatchQuads);
-    m_fates.reserve(kMaxBatchQuads);
-    m_runs.reserve(256);
-    m_draws.reserve(256);
-    m_covers.reserve(kMaxCovers);
-    m_windows.reserve(kMaxCovers);
-    m_pieceSpans.reserve(kMaxBatchQuads);
-    m_pieces.reserve(kMaxBatchQuads);
-    m_out.reserve(kMaxBatchQuads);
+      m_textures(m_gl, m_bindings, m_stats, [this] { flush(); }),
+      m_plan(m_textures),
+      m_drawLess(drawLessByDefault()) {
+    static_assert(std::size(kProgramSources) == kProgramCount);
+    m_textures.setUsesAtlas(drawLessByDefault());
     m_ready = createObjects();
     if (!m_ready) {
         destroyObjects();
+        m_textures.destroy();
         return;
     }
     Texture2D::setDestroyListener([this](Texture2D& texture) { onTextureDestroyed(texture); });
@@ -228,28 +179,20 @@ GLRenderer::~GLRenderer() {
     m_pool = RenderTargetPool{};
     Texture2D::setDestroyListener(nullptr);
     if (m_ready) {
-        for (auto& [texture, record] : m_textures) {
-            if (record.framebuffer)
-                m_gl.DeleteFramebuffers(1, &record.framebuffer);
-            if (record.name && !record.slot.valid())
-                m_gl.DeleteTextures(1, &record.name);
-        }
-        for (const AtlasPage& page : m_pages)
-            if (page.name)
-                m_gl.DeleteTextures(1, &page.name);
+        m_textures.destroy();
         destroyObjects();
     }
-    forgetTextures();
+    m_textures.forget();
 }
 
 bool GLRenderer::createObjects() {
     const GLApi& gl = m_gl;
     while (gl.GetError() != GL_NO_ERROR) {
     }
-    if (!buildProgram(m_quadProgram, kQuadVertexShader, kFragmentShader, false) ||
-        !buildProgram(m_veiledProgram, kQuadVertexShader, kVeiledFragmentShader, false) ||
-        !buildProgram(m_gridProgram, kGridVertexShader, kFragmentShader, true))
-        return false;
+    for (std::size_t k = 0; k < kProgramCount; ++k)
+        if (!buildProgram(m_programs[k], kProgramSources[k].vertex, kProgramSources[k].fragment,
+                          kProgramSources[k].grid))
+            return false;
 
     std::vector<std::uint16_t> indices(kMaxBatchQuads * 6);
     for (std::size_t q = 0; q < kMaxBatchQuads; ++q) {
@@ -272,33 +215,8 @@ bool GLRenderer::createObjects() {
     gl.GenBuffers(1, &m_gridVertexBuffer);
     gl.GenBuffers(1, &m_gridIndexBuffer);
 
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    gl.GenTextures(1, &m_whiteTexture);
-    gl.BindTexture(GL_TEXTURE_2D, m_whiteTexture);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    m_boundTexture = m_whiteTexture;
-    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
-    const int pageSize = std::min(kAtlasPageSize, static_cast<int>(m_maxTextureSize));
-    m_atlas = AtlasPacker(pageSize, kAtlasPadding, pageSize / 2);
-    m_pages.clear();
-    // Images larger than this could never be shown: the decoder refuses them from the header.
-    Image::setMaxSide(static_cast<int>(m_maxTextureSize));
-
-    gl.Enable(GL_BLEND);
-    m_blendEnabled = true;
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_CULL_FACE);
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.ActiveTexture(GL_TEXTURE0);
-    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    m_blendKnown = false;
-    m_activeProgram = nullptr;
-    m_layout = Layout::None;
+    resetState();
+    m_textures.create();
 
     m_targets.clear();
     m_targets.push_back(Target{});
@@ -315,55 +233,27 @@ bool GLRenderer::createObjects() {
 
 void GLRenderer::destroyObjects() {
     const GLApi& gl = m_gl;
-    if (m_quadProgram.id)
-        gl.DeleteProgram(m_quadProgram.id);
-    if (m_gridProgram.id)
-        gl.DeleteProgram(m_gridProgram.id);
-    if (m_veiledProgram.id)
-        gl.DeleteProgram(m_veiledProgram.id);
+    for (Program& program : m_programs) {
+        if (program.id)
+            gl.DeleteProgram(program.id);
+        program = Program{};
+    }
     const GLuint buffers[4] = {m_vertexBuffer, m_indexBuffer, m_gridVertexBuffer,
                                m_gridIndexBuffer};
     for (GLuint buffer : buffers)
         if (buffer)
             gl.DeleteBuffers(1, &buffer);
-    if (m_whiteTexture)
-        gl.DeleteTextures(1, &m_whiteTexture);
-    m_quadProgram = Program{};
-    m_gridProgram = Program{};
-    m_veiledProgram = Program{};
     m_vertexBuffer = m_indexBuffer = m_gridVertexBuffer = m_gridIndexBuffer = 0;
-    m_whiteTexture = 0;
-}
-
-void GLRenderer::forgetTextures() {
-    for (auto& [texture, record] : m_textures) {
-        auto* mutableTexture = const_cast<Texture2D*>(texture);
-        mutableTexture->glName = 0;
-        mutableTexture->uploadedVersion = 0;
-        mutableTexture->inAtlas = false;
-        mutableTexture->uvOffsetU = mutableTexture->uvOffsetV = 0;
-        mutableTexture->uvScaleU = mutableTexture->uvScaleV = 1;
-    }
-    m_textures.clear();
-    m_atlas.clear();
-    m_pages.clear();
 }
 
 bool GLRenderer::recreateGLObjects() {
     // The old names died with their context: forget them without deleting.
-    m_pending.clear();
-    m_runs.clear();
-    m_fates.clear();
+    m_plan.clear();
     m_grids.clear();
-    forgetTextures();
-    m_quadProgram = Program{};
-    m_gridProgram = Program{};
-    m_veiledProgram = Program{};
+    m_textures.forget();
+    m_programs.fill(Program{});
     m_vertexBuffer = m_indexBuffer = m_gridVertexBuffer = m_gridIndexBuffer = 0;
-    m_whiteTexture = 0;
-    m_boundTexture = 0;
     m_colorMask[0] = m_colorMask[1] = m_colorMask[2] = m_colorMask[3] = true;
-    m_maskState[0] = m_maskState[1] = m_maskState[2] = m_maskState[3] = true;
     m_ready = createObjects();
     if (!m_ready)
         logError("Renderer: cannot recreate GL objects after the context was lost");
@@ -372,13 +262,19 @@ bool GLRenderer::recreateGLObjects() {
 
 void GLRenderer::invalidateStateCache() {
     flush();
-    m_boundTexture = 0;
+    resetState();
+    if (!m_targets.empty())
+        bindTarget(m_targets.back());
+}
+
+void GLRenderer::resetState() {
+    m_bindings.texture = 0;
+    m_bindings.mask[0] = m_bindings.mask[1] = m_bindings.mask[2] = m_bindings.mask[3] = true;
     m_activeProgram = nullptr;
     m_layout = Layout::None;
     m_blendKnown = false;
-    m_maskState[0] = m_maskState[1] = m_maskState[2] = m_maskState[3] = true;
-    m_quadProgram.matrixSerial = 0;
-    m_gridProgram.matrixSerial = 0;
+    for (Program& program : m_programs)
+        program.matrixSerial = 0;
     const GLApi& gl = m_gl;
     gl.Enable(GL_BLEND);
     m_blendEnabled = true;
@@ -387,8 +283,6 @@ void GLRenderer::invalidateStateCache() {
     gl.Disable(GL_SCISSOR_TEST);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!m_targets.empty())
-        bindTarget(m_targets.back());
 }
 
 bool GLRenderer::buildProgram(Program& program, const char* vertexSource,
@@ -450,288 +344,18 @@ bool GLRenderer::buildProgram(Program& program, const char* vertexSource,
 
 // ---- textures ----
 
-GLuint GLRenderer::textureName(Texture2D* texture) {
-    if (!texture)
-        return m_whiteTexture;
-    if (texture->glName && texture->uploadedVersion == texture->version())
-        return texture->glName;
-    return ensureUploaded(*texture).name;
-}
-
-GLRenderer::TextureRecord& GLRenderer::ensureUploaded(Texture2D& texture) {
-    TextureRecord& record = m_textures[&texture];
-    if (record.name && record.version == texture.version())
-        return record;
-
-    bool atlased = false;
-    if (!texture.ownedByRenderTarget) {
-        const bool accepted =
-            texture.isLinear() && m_atlas.accepts(texture.pixelsWide(), texture.pixelsHigh());
-        // An image whose filtering or size changed leaves its page.
-        if (record.slot.valid() && (!accepted || record.slot.width != texture.pixelsWide() ||
-                                    record.slot.height != texture.pixelsHigh()))
-            leaveAtlas(texture, record);
-        atlased = record.slot.valid() ||
-                  (record.name == 0 && m_atlasOn && accepted && placeInAtlas(texture, record));
-    }
-
-    if (atlased) {
-        if (record.pixelVersion != texture.pixelVersion())
-            uploadToAtlas(texture, record);
-    } else {
-        const bool fresh = record.name == 0;
-        if (fresh)
-            m_gl.GenTextures(1, &record.name);
-        bindTexture(record.name);
-        if (texture.ownedByRenderTarget && fresh) {
-            // The GL texture holds the pixels; a new version only changes its parameters.
-            record.width = texture.pixelsWide();
-            record.height = texture.pixelsHigh();
-            if (record.width > m_maxTextureSize || record.height > m_maxTextureSize) {
-                logError(
-                    "Renderer: render target %s of %d x %d exceeds the GL limit of %d; "
-                    "drawing into it is dropped",
-                    texture.key().c_str(), record.width, record.height,
-                    static_cast<int>(m_maxTextureSize));
-                record.unusable = true;
-                const std::uint8_t clear[4] = {0, 0, 0, 0};
-                m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                clear);
-            } else {
-                m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, record.width, record.height, 0, GL_RGBA,
-                                GL_UNSIGNED_BYTE, nullptr);
-            }
-            applyParameters(texture);
-            ensureFramebuffer(texture, record);
-        } else {
-            // A new version that only changed the filtering keeps the uploaded pixels.
-            if (!texture.ownedByRenderTarget &&
-                (fresh || record.pixelVersion != texture.pixelVersion()))
-                uploadPixels(texture, record);
-            applyParameters(texture);
-        }
-    }
-    if (!texture.ownedByRenderTarget) {
-        record.pixelVersion = texture.pixelVersion();
-        // GL holds the pixels now; a texture read from a file lets its own copy go.
-        texture.releasePixels();
-    }
-    record.version = texture.version();
-    texture.glName = record.name;
-    texture.uploadedVersion = record.version;
-    return record;
-}
-
-void GLRenderer::uploadPixels(Texture2D& texture, TextureRecord& record) {
-    const Image& image = texture.image();
-    int width = image.width();
-    int height = image.height();
-    if (width > m_maxTextureSize || height > m_maxTextureSize) {
-        logWarn("Renderer: texture %s of %d x %d exceeds the GL limit of %d; drawn blank",
-                texture.key().c_str(), width, height, static_cast<int>(m_maxTextureSize));
-        width = height = 0;
-    }
-    if (width <= 0 || height <= 0) {
-        const std::uint8_t clear[4] = {0, 0, 0, 0};
-        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
-        record.width = record.height = 1;
-        return;
-    }
-    const std::size_t bytes = image.byteSize();
-    m_scratch.resize(bytes);
-    const std::uint8_t* src = image.data();
-    std::uint8_t* dst = m_scratch.data();
-    for (std::size_t i = 0; i < bytes; i += 4) {
-        const std::uint8_t a = src[i + 3];
-        if (a == 255) {
-            std::memcpy(dst + i, src + i, 4);
-        } else {
-            dst[i] = premultiply(src[i], a);
-            dst[i + 1] = premultiply(src[i + 1], a);
-            dst[i + 2] = premultiply(src[i + 2], a);
-            dst[i + 3] = a;
-        }
-    }
-    m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (record.width == width && record.height == height)
-        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                           m_scratch.data());
-    else
-        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        m_scratch.data());
-    record.width = width;
-    record.height = height;
-}
-
-bool GLRenderer::placeInAtlas(Texture2D& texture, TextureRecord& record) {
-    const AtlasPacker::Slot slot = m_atlas.allocate(texture.pixelsWide(), texture.pixelsHigh());
-    if (!slot.valid())
-        return false;
-    const auto index = static_cast<std::size_t>(slot.page);
-    if (m_pages.size() <= index)
-        m_pages.resize(index + 1);
-    AtlasPage& page = m_pages[index];
-    const int size = m_atlas.pageSize();
-    const auto side = static_cast<float>(size);
-    if (!page.name) {
-        // A new page: its storage, and the white texel (with its margin) in its corner.
-        m_gl.GenTextures(1, &page.name);
-        bindTexture(page.name);
-        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        nullptr);
-        applySampling(true);
-        const AtlasPacker::Slot corner = m_atlas.cornerSlot(slot.page);
-        const int p = m_atlas.padding();
-        const int cornerSide = corner.width + 2 * p;
-        m_scratch.assign(static_cast<std::size_t>(cornerSide * cornerSide) * 4, 255);
-        m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, corner.x - p, corner.y - p, cornerSide, cornerSide,
-                           GL_RGBA, GL_UNSIGNED_BYTE, m_scratch.data());
-        page.whiteU = (static_cast<float>(corner.x) + 0.5f) / side;
-        page.whiteV = (static_cast<float>(corner.y) + 0.5f) / side;
-    }
-    record.slot = slot;
-    record.name = page.name;
-    record.width = slot.width;
-    record.height = slot.height;
-    record.pixelVersion = 0;
-    texture.inAtlas = true;
-    texture.uvOffsetU = static_cast<float>(slot.x) / side;
-    texture.uvOffsetV = static_cast<float>(slot.y) / side;
-    texture.uvScaleU = static_cast<float>(slot.width) / side;
-    texture.uvScaleV = static_cast<float>(slot.height) / side;
-    return true;
-}
-
-void GLRenderer::uploadToAtlas(Texture2D& texture, const TextureRecord& record) {
-    // The image premultiplied, with its margin: each texel of it the nearest edge texel, as
-    // clamping to the edge would read.
-    const Image& image = texture.image();
-    const AtlasPacker::Slot& slot = record.slot;
-    const bool usable = image.width() == slot.width && image.height() == slot.height;
-    const int p = m_atlas.padding();
-    const int wide = slot.width + 2 * p, high = slot.height + 2 * p;
-    m_scratch.assign(static_cast<std::size_t>(wide) * static_cast<std::size_t>(high) * 4, 0);
-    if (usable) {
-        std::uint8_t* dst = m_scratch.data();
-        for (int y = 0; y < high; ++y) {
-            const int sy = std::clamp(y - p, 0, slot.height - 1);
-            const std::uint8_t* row = image.data() + static_cast<std::size_t>(sy) *
-                                                         static_cast<std::size_t>(slot.width) * 4;
-            for (int x = 0; x < wide; ++x, dst += 4) {
-                const std::uint8_t* src =
-                    row + static_cast<std::size_t>(std::clamp(x - p, 0, slot.width - 1)) * 4;
-                const std::uint8_t a = src[3];
-                dst[0] = premultiply(src[0], a);
-                dst[1] = premultiply(src[1], a);
-                dst[2] = premultiply(src[2], a);
-                dst[3] = a;
-            }
-        }
-    }
-    bindTexture(record.name);
-    m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, slot.y - p, wide, high, GL_RGBA,
-                       GL_UNSIGNED_BYTE, m_scratch.data());
-}
-
-void GLRenderer::leaveAtlas(Texture2D& texture, TextureRecord& record) {
-    // Quads collected so far read the image where it is now.
-    flush();
-    if (m_atlas.release(record.slot)) {
-        AtlasPage& page = m_pages[static_cast<std::size_t>(record.slot.page)];
-        if (m_boundTexture == page.name)
-            m_boundTexture = 0;
-        m_gl.DeleteTextures(1, &page.name);
-        page = AtlasPage{};
-    }
-    record = TextureRecord{};
-    texture.glName = 0;
-    texture.inAtlas = false;
-    texture.uvOffsetU = texture.uvOffsetV = 0;
-    texture.uvScaleU = texture.uvScaleV = 1;
-}
-
-const GLRenderer::AtlasPage* GLRenderer::pageNamed(GLuint name) const {
-    for (const AtlasPage& page : m_pages)
-        if (page.name == name && name != 0)
-            return &page;
-    return nullptr;
-}
-
-void GLRenderer::applyParameters(const Texture2D& texture) {
-    applySampling(texture.isLinear());
-}
-
-void GLRenderer::applySampling(bool linear) {
-    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    // Sizes need not be powers of two in GLES 2 only with clamping and no mipmaps.
-    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
-bool GLRenderer::ensureFramebuffer(Texture2D& texture, TextureRecord& record) {
-    if (record.framebuffer)
-        return true;
-    if (record.unusable)
-        return false;
-    m_gl.GenFramebuffers(1, &record.framebuffer);
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, record.framebuffer);
-    m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record.name, 0);
-    const bool complete = m_gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        // A new render target starts transparent, whatever colour writes are enabled.
-        m_gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        m_gl.ClearColor(0, 0, 0, 0);
-        m_gl.Clear(GL_COLOR_BUFFER_BIT);
-        m_gl.ColorMask(m_maskState[0], m_maskState[1], m_maskState[2], m_maskState[3]);
-    } else {
-        logError("Renderer: render target %s is incomplete; drawing into it is dropped",
-                 texture.key().c_str());
-        m_gl.DeleteFramebuffers(1, &record.framebuffer);
-        record.framebuffer = 0;
-        record.unusable = true;
-    }
-    // Back to whatever was being drawn into.
-    if (!m_targets.empty())
-        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_targets.back().framebuffer);
-    return complete;
-}
-
 void GLRenderer::onTextureDestroyed(Texture2D& texture) {
-    const auto found = m_textures.find(&texture);
-    if (found == m_textures.end())
+    const GLTextures::Record* record = m_textures.find(texture);
+    if (!record)
         return;
-    TextureRecord& record = found->second;
     // Quads still collected may use it: send them while its name is valid.
     flush();
     for (const Target& target : m_targets) {
         // A target texture freed while drawn into (a bug in the caller); keep GL valid.
-        if (record.framebuffer && target.framebuffer == record.framebuffer)
+        if (record->framebuffer && target.framebuffer == record->framebuffer)
             KILN_ASSERT(false, "Render target destroyed while it is being drawn into");
     }
-    if (record.slot.valid()) {
-        leaveAtlas(texture, record);
-        m_textures.erase(found);
-        return;
-    }
-    if (record.framebuffer)
-        m_gl.DeleteFramebuffers(1, &record.framebuffer);
-    if (record.name)
-        m_gl.DeleteTextures(1, &record.name);
-    if (m_boundTexture == record.name)
-        m_boundTexture = 0;
-    m_textures.erase(found);
-}
-
-void GLRenderer::bindTexture(GLuint name) {
-    if (m_boundTexture == name)
-        return;
-    m_gl.BindTexture(GL_TEXTURE_2D, name);
-    m_boundTexture = name;
-    ++m_stats.textureBinds;
+    m_textures.destroyed(texture);
 }
 
 // ---- targets ----
@@ -750,9 +374,9 @@ void GLRenderer::setScreenProjection(const Size& designSize, const Rect& viewpor
     }
 }
 
-void GLRenderer::setView(GLView* view) {
+void GLRenderer::setView(ViewSource view) {
     flush();
-    m_view = view;
+    m_view = std::move(view);
     // The latest choice wins: following a view (or none) replaces an explicit projection.
     m_projectionSet = false;
     if (m_targets.size() == 1) {
@@ -768,13 +392,13 @@ void GLRenderer::updateScreenTarget() {
     const float pixelsHigh = static_cast<float>(m_context.height());
     Size design(pixelsWide, pixelsHigh);
     Rect viewport(0, 0, pixelsWide, pixelsHigh);
-    if (m_view && m_view->getDesignResolutionSize().width > 0 && m_view->getFrameSize().width > 0 &&
-        m_view->getFrameSize().height > 0) {
+    const ViewFit fit = m_view ? m_view() : ViewFit{};
+    if (m_view && fit.designSize.width > 0 && fit.frameSize.width > 0 && fit.frameSize.height > 0) {
         // The view's viewport is in frame pixels; the screen target may differ in size.
-        design = m_view->getDesignResolutionSize();
-        const Rect& r = m_view->getViewportRect();
-        const float kx = pixelsWide / m_view->getFrameSize().width;
-        const float ky = pixelsHigh / m_view->getFrameSize().height;
+        design = fit.designSize;
+        const Rect& r = fit.viewport;
+        const float kx = pixelsWide / fit.frameSize.width;
+        const float ky = pixelsHigh / fit.frameSize.height;
         viewport = Rect(r.origin.x * kx, r.origin.y * ky, r.size.width * kx, r.size.height * ky);
     } else if (m_projectionSet) {
         design = m_designSize;
@@ -790,6 +414,7 @@ void GLRenderer::updateScreenTarget() {
 
 void GLRenderer::bindTarget(const Target& target) {
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    m_bindings.framebuffer = target.framebuffer;
     // An empty viewport rasterises nothing.
     if (target.discard)
         m_gl.Viewport(0, 0, 0, 0);
@@ -824,23 +449,23 @@ void GLRenderer::clearCurrent(const Color4F& c) {
     m_gl.ClearColor(std::clamp(c.r, 0.0f, 1.0f) * a, std::clamp(c.g, 0.0f, 1.0f) * a,
                     std::clamp(c.b, 0.0f, 1.0f) * a, a);
     m_gl.Clear(GL_COLOR_BUFFER_BIT);
-    m_gl.ColorMask(m_maskState[0], m_maskState[1], m_maskState[2], m_maskState[3]);
+    m_gl.ColorMask(m_bindings.mask[0], m_bindings.mask[1], m_bindings.mask[2], m_bindings.mask[3]);
     const Target& target = m_targets.back();
     if (target.texture) {
         // Transparent all over, or drawn all over (and opaque all over).
-        TextureRecord& record = m_textures[target.texture];
+        TargetPixels& pixels = m_textures.record(*target.texture).pixels;
         const PixelBox all{0, 0, target.width, target.height};
-        record.drawn = a > 0 ? all : PixelBox{};
-        record.opaque = a >= 1 ? all : PixelBox{};
-        record.hole = PixelBox{};
+        pixels.drawn = a > 0 ? all : PixelBox{};
+        pixels.opaque = a >= 1 ? all : PixelBox{};
+        pixels.hole = PixelBox{};
     }
 }
 
 void GLRenderer::beginTarget(Texture2D& texture, const Color4F* clearColor) {
     flush();
-    TextureRecord& record = ensureUploaded(texture);
+    GLTextures::Record& record = m_textures.ensureUploaded(texture);
     Target target;
-    if (!texture.ownedByRenderTarget || !ensureFramebuffer(texture, record)) {
+    if (!texture.ownedByRenderTarget || !m_textures.ensureFramebuffer(texture, record)) {
         KILN_ASSERT(texture.ownedByRenderTarget,
                     "beginTarget on a texture that is no render target");
         // Keep begin/end balanced, but let nothing of it reach the target below.
@@ -899,10 +524,10 @@ Image GLRenderer::readTarget(Texture2D& texture) {
     flush();
     if (!texture.ownedByRenderTarget)
         return texture.image();
-    const auto found = m_textures.find(&texture);
-    if (found == m_textures.end() || !found->second.framebuffer)
+    const GLTextures::Record* record = m_textures.find(texture);
+    if (!record || !record->framebuffer)
         return Renderer::readTarget(texture);
-    return readFramebuffer(found->second.framebuffer, found->second.width, found->second.height);
+    return readFramebuffer(record->framebuffer, record->width, record->height);
 }
 
 Image GLRenderer::readScreen() {
@@ -1023,9 +648,9 @@ void GLRenderer::applyBlend(const BlendFunc& blend, bool opaque) {
         std::memcpy(m_blendState, state, sizeof state);
         m_blendKnown = true;
     }
-    if (std::memcmp(mask, m_maskState, sizeof mask) != 0) {
+    if (std::memcmp(mask, m_bindings.mask, sizeof mask) != 0) {
         m_gl.ColorMask(mask[0], mask[1], mask[2], mask[3]);
-        std::memcpy(m_maskState, mask, sizeof mask);
+        std::memcpy(m_bindings.mask, mask, sizeof mask);
     }
 }
 
@@ -1033,416 +658,29 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Qua
                            std::size_t count) {
     if (!quads || count == 0)
         return;
-    const GLuint name = textureName(texture);
+    const GLuint name = m_textures.name(texture);
     m_stats.quads += static_cast<unsigned>(count);
     while (count > 0) {
-        if (m_pending.size() == kMaxBatchQuads)
+        if (m_plan.size() == kMaxBatchQuads)
             flush();
-        const std::size_t take = std::min(kMaxBatchQuads - m_pending.size(), count);
-        appendQuads(texture, name, blend, quads, take);
+        const std::size_t take = std::min(kMaxBatchQuads - m_plan.size(), count);
+        // Trimming only on the screen (see DrawPlan.h).
+        m_plan.add(texture, name, blend, quads, take, planTarget(),
+                   m_drawLess && m_targets.size() == 1);
         quads += take;
         count -= take;
     }
 }
 
-void GLRenderer::appendQuads(Texture2D* texture, GLuint name, const BlendFunc& blend,
-                             const Quad* quads, std::size_t count) {
-    if (m_runs.empty() || m_runs.back().name != name || m_runs.back().texture != texture ||
-        !(m_runs.back().blend == blend))
-        m_runs.push_back(Run{name, texture, blend, m_pending.size(), 0});
-    m_runs.back().count += count;
-
-    // Trimming to the texels that show: their bounds with one texel of margin, so that
-    // filtering at the new edges reads only transparent texels, as it did there before; only
-    // quads along the pixel axes, trimmed along pixel borders so the texture stays where GL
-    // put it (trimAlongPixels). Only on the screen: render textures drawn over and over again
-    // would add up any difference.
-    const bool trim =
-        m_drawLess && m_targets.size() == 1 && texture && keepsBelowTransparent(blend);
-    const TexelRect visible = trim ? showingTexels(*texture) : TexelRect{};
-    const auto width = static_cast<float>(trim ? texture->pixelsWide() : 0);
-    const auto height = static_cast<float>(trim ? texture->pixelsHigh() : 0);
-    const PixelMapping mapping = pixelMapping(m_targets.back());
-    for (std::size_t i = 0; i < count; ++i) {
-        m_pending.push_back(quads[i]);
-        m_fates.push_back(kBlended);
-        if (!trim || !uniformColor(quads[i]) || !isRegularQuad(quads[i]))
-            continue;
-        QuadRange range;
-        if (visible.empty() ||
-            !rangeShowing(quads[i], width, height, static_cast<float>(visible.x - 1),
-                          static_cast<float>(visible.y - 1),
-                          static_cast<float>(visible.x + visible.width + 1),
-                          static_cast<float>(visible.y + visible.height + 1), range))
-            m_fates.back() = kHidden;
-        else if (!range.whole())
-            trimAlongPixels(quads[i], mapping, range, m_pending.back());
-    }
-}
-
-TexelRect GLRenderer::showingTexels(const Texture2D& texture) const {
-    if (!texture.ownedByRenderTarget)
-        return texture.visibleBounds();
-    // A render target shows only what was drawn into it since its last clear.
-    const auto found = m_textures.find(&texture);
-    if (found == m_textures.end() || found->second.drawn.empty())
-        return {};
-    const PixelBox& d = found->second.drawn;
-    return TexelRect{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
-}
-
-bool GLRenderer::reachedPixels(const Quad& quad, const Texture2D* texture, const BlendFunc& blend,
-                               const PixelMapping& mapping, const TexelRect& showing,
-                               PixelBox& out) const {
-    // A source factor of zero adds nothing where the target is transparent.
-    if (blend.src == GL_ZERO)
-        return false;
-    Vec2 corners[4];
-    quadPixels(quad, mapping, corners);
-    if (texture && keepsBelowTransparent(blend) && uniformColor(quad) && isRegularQuad(quad)) {
-        // Only the part showing texels that are not transparent (and a texel around it).
-        QuadRange range;
-        if (showing.empty() ||
-            !rangeShowing(quad, static_cast<float>(texture->pixelsWide()),
-                          static_cast<float>(texture->pixelsHigh()),
-                          static_cast<float>(showing.x - 1), static_cast<float>(showing.y - 1),
-                          static_cast<float>(showing.x + showing.width + 1),
-                          static_cast<float>(showing.y + showing.height + 1), range))
-            return false;
-        if (!range.whole())
-            quadPixels(subQuad(quad, range), mapping, corners);
-    }
-    out = outerPixels(corners);
-    return true;
-}
-
-TexelRect GLRenderer::opaqueTexels(const Texture2D& texture, TexelRect& hole) const {
-    hole = TexelRect{};
-    if (!texture.ownedByRenderTarget)
-        return texture.opaqueRect();
-    const auto found = m_textures.find(&texture);
-    if (found == m_textures.end() || found->second.opaque.empty())
-        return {};
-    const auto texels = [](const PixelBox& b) {
-        return b.empty() ? TexelRect{} : TexelRect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-    };
-    hole = texels(found->second.hole);
-    return texels(found->second.opaque);
-}
-
-bool GLRenderer::coveredPixels(const Quad& quad, const Texture2D* texture, const TexelRect& opaque,
-                               const PixelMapping& mapping, const PixelBox& view, PixelBox& inner,
-                               bool& whole) {
-    if (opaque.empty() || !opaqueColor(quad) || !isRegularQuad(quad))
-        return false;
-    // The texels whose filtered samples read opaque texels only: half a texel in, but where
-    // the opaque texels reach the edge of an image: samples beyond it read the edge texels
-    // again (clamped, or their copies around it on an atlas page).
-    QuadRange range;
-    if (texture) {
-        const int width = texture->pixelsWide(), height = texture->pixelsHigh();
-        const bool image = !texture->ownedByRenderTarget;
-        const auto edge = [image](int at, int border, float inward, float beyond) {
-            return static_cast<float>(at) + (image && at == border ? beyond : inward);
-        };
-        if (!rangeShowing(quad, static_cast<float>(width), static_cast<float>(height),
-                          edge(opaque.x, 0, 0.5f, -1.0f), edge(opaque.y, 0, 0.5f, -1.0f),
-                          edge(opaque.x + opaque.width, width, -0.5f, 1.0f),
-                          edge(opaque.y + opaque.height, height, -0.5f, 1.0f), range))
-            return false;
-    }
-    whole = range.whole();
-    Vec2 part[4];
-    quadPixels(whole ? quad : subQuad(quad, range), mapping, part);
-    inner = intersect(innerPixels(part), view);
-    return inner.area() >= kMinCoverArea;
-}
-
-void GLRenderer::trackOpaque(TextureRecord& into, const Quad& quad, const Texture2D* texture,
-                             const BlendFunc& blend, const PixelMapping& mapping,
-                             const PixelBox& view) {
-    // Alpha that is 1 stays 1 under these blends: "over" with any source, or adding.
-    const bool keepsOpaque =
-        blend.dst == GL_ONE ||
-        (blend.dst == GL_ONE_MINUS_SRC_ALPHA &&
-         (blend.src == GL_ONE || blend.src == GL_SRC_ALPHA || blend.src == GL_DST_ALPHA));
-    if (!keepsOpaque && m_colorMask[3]) {
-        // Where it may lower alpha, the opaque pixels get a hole (the box around all of it).
-        const TexelRect showing = texture ? showingTexels(*texture) : TexelRect{};
-        PixelBox reach;
-        if (texture && keepsBelowTransparent(blend)) {
-            if (!reachedPixels(quad, texture, BlendFunc{GL_ONE, blend.dst}, mapping, showing,
-                               reach))
-                return;
-        } else {
-            Vec2 corners[4];
-            quadPixels(quad, mapping, corners);
-            reach = outerPixels(corners);
-        }
-        reach = intersect(intersect(reach, view), into.opaque);
-        if (!reach.empty())
-            into.hole = unite(into.hole, reach);
-        return;
-    }
-    const bool allChannels = m_colorMask[0] && m_colorMask[1] && m_colorMask[2] && m_colorMask[3];
-    if (!allChannels || !replacesBelowOpaque(blend))
-        return;
-    TexelRect sourceHole;
-    const TexelRect opaque = texture ? opaqueTexels(*texture, sourceHole) : TexelRect{0, 0, 1, 1};
-    PixelBox inner;
-    bool whole = false;
-    if (!sourceHole.empty() || !coveredPixels(quad, texture, opaque, mapping, view, inner, whole))
-        return;
-    if (!into.opaque.empty() && into.opaque.contains(inner)) {
-        // Inside what is opaque already: it may fill the hole.
-        if (inner.contains(into.hole))
-            into.hole = PixelBox{};
-    } else if (into.opaque.empty() || inner.contains(into.opaque) ||
-               inner.area() > into.opaque.area()) {
-        into.opaque = inner;
-        into.hole = PixelBox{};
-    }
-}
-
-void GLRenderer::classifyPending() {
-    // From the last quad back to the first: a quad whose every pixel lies under a covering
-    // rectangle of a later quad is hidden; a quad that replaces what is below it adds the
-    // pixels of its opaque part to the covering rectangles.
+DrawPlan::Target GLRenderer::planTarget() const {
     const Target& target = m_targets.back();
-    const PixelMapping mapping = pixelMapping(target);
-    const PixelBox view{target.x, target.y, target.x + target.width, target.y + target.height};
-    const bool allChannels = m_colorMask[0] && m_colorMask[1] && m_colorMask[2] && m_colorMask[3];
-    m_covers.clear();
-    m_windows.clear();
-    m_pieces.clear();
-    m_pieceSpans.resize(m_pending.size());
-    // Splitting, like trimming, only on the screen (see appendQuads).
-    const bool splitting = m_targets.size() == 1;
-    // The last veil of the collection that is not hidden, if any (the screen only: met first,
-    // going back to front), and whether what lies below it lets it be folded: every quad drawn
-    // there drawn "over", and an opaque one covering the screen (so that neither the clear
-    // colour nor what was drawn before this collection shows through).
-    m_veil.reset();
-    std::optional<Veil> veil;
-    const bool veilsFold = splitting && allChannels;
-    bool screenCoveredBelowVeil = false;
-    bool overBelowVeil = true;
-    for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) {
-        Texture2D* texture = run->texture;
-        const bool covering = allChannels && replacesBelowOpaque(run->blend);
-        TexelRect opaque{0, 0, 1, 1};
-        TexelRect hole;
-        if (covering && texture)
-            opaque = opaqueTexels(*texture, hole);
-        for (std::size_t i = run->first + run->count; i-- > run->first;) {
-            if (m_fates[i] == kHidden)
-                continue;
-            const Quad& quad = m_pending[i];
-            Vec2 corners[4];
-            quadPixels(quad, mapping, corners);
-            const PixelBox outer = intersect(outerPixels(corners), view);
-            const bool covered = outer.empty() || std::any_of(m_covers.begin(), m_covers.end(),
-                                                              [&outer](const PixelBox& c) {
-                                                                  return c.contains(outer);
-                                                              });
-            if (covered) {
-                m_fates[i] = kHidden;
-                continue;
-            }
-            const bool pieceable =
-                splitting && uniformColor(quad) && isRegularQuad(quad) &&
-                m_pending.size() + m_pieces.size() + kMaxPieces + 1 <= kMaxBatchQuads;
-            // Under a window: hidden inside it but for its hole; drawn as the pieces outside it
-            // and the piece in the hole.
-            for (const Window& w : m_windows) {
-                if (intersect(outer, w.outer).area() < kMinSplitArea && !w.outer.contains(outer))
-                    continue;
-                const bool inHole = !intersect(outer, w.hole).empty();
-                if (w.outer.contains(outer) && !inHole) {
-                    m_fates[i] = kHidden;
-                    break;
-                }
-                if (!pieceable)
-                    break;
-                Quad pieces[4];
-                const int around = piecesAround(quad, mapping, w.outer, pieces);
-                Quad within;
-                Quad unused[4];
-                const bool holePart =
-                    inHole && piecesAround(quad, mapping, w.hole, unused, &within) >= 0;
-                if (around < 0)
-                    break;
-                m_pieceSpans[i] = PieceSpan{static_cast<std::uint32_t>(m_pieces.size()), 0};
-                for (int k = 0; k < around; ++k)
-                    m_pieces.push_back(pieces[k]);
-                if (holePart)
-                    m_pieces.push_back(within);
-                m_pieceSpans[i].count = static_cast<std::uint32_t>(around + (holePart ? 1 : 0));
-                m_fates[i] = kSplit;
-                break;
-            }
-            if (m_fates[i] == kHidden)
-                continue;
-            if (!veil && veilsFold)
-                veil = veilOf(quad, texture, run->blend, mapping, view, i);
-            else if (veil && !replacesBelowOpaque(run->blend))
-                overBelowVeil = false;
-            if (pieceable && m_fates[i] != kSplit && !m_covers.empty())
-                splitAroundCovers(i, outer, mapping);
-            if (!covering)
-                continue;
-            // The texture's other opaque rectangles (images only) cover what is below too.
-            if (texture && !texture->ownedByRenderTarget) {
-                const std::vector<TexelRect>& rects = texture->opaqueRects();
-                for (std::size_t k = 1; k < rects.size(); ++k) {
-                    PixelBox more;
-                    bool unused = false;
-                    if (coveredPixels(quad, texture, rects[k], mapping, view, more, unused))
-                        addCover(more);
-                }
-            }
-            PixelBox inner;
-            bool whole = false;
-            if (!coveredPixels(quad, texture, opaque, mapping, view, inner, whole))
-                continue;
-            if (!hole.empty()) {
-                // A render target with a hole covers what is below it but for the hole.
-                QuadRange range;
-                if (rangeShowing(quad, static_cast<float>(texture->pixelsWide()),
-                                 static_cast<float>(texture->pixelsHigh()),
-                                 static_cast<float>(hole.x - 1), static_cast<float>(hole.y - 1),
-                                 static_cast<float>(hole.x + hole.width + 1),
-                                 static_cast<float>(hole.y + hole.height + 1), range)) {
-                    Vec2 part[4];
-                    quadPixels(range.whole() ? quad : subQuad(quad, range), mapping, part);
-                    if (m_windows.size() < kMaxCovers)
-                        m_windows.push_back(Window{inner, intersect(outerPixels(part), view)});
-                    continue;
-                }
-            }
-            if (whole && outer.area() >= kUnblendedArea && m_fates[i] == kBlended)
-                m_fates[i] = kOpaque;
-            if (veil && i < veil->index && inner.contains(view))
-                screenCoveredBelowVeil = true;
-            addCover(inner);
-        }
-    }
-    if (veil && screenCoveredBelowVeil && overBelowVeil &&
-        m_stats.shadedPixels + pendingArea(mapping) >
-            m_fillBudget * static_cast<double>(view.area())) {
-        // Whatever became of the veil (it may have been cut around what covers it), it is
-        // not drawn now.
-        m_fates[veil->index] = kHidden;
-        m_veil = veil;
-    }
-}
-
-double GLRenderer::pendingArea(const PixelMapping& mapping) const {
-    double area = 0;
-    const auto add = [&](const Quad& quad) {
-        Vec2 corners[4];
-        quadPixels(quad, mapping, corners);
-        area += clippedArea(corners, mapping.viewport);
-    };
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        if (m_fates[i] == kSplit) {
-            const PieceSpan& span = m_pieceSpans[i];
-            for (std::uint32_t k = 0; k < span.count; ++k)
-                add(m_pieces[span.first + k]);
-        } else if (m_fates[i] != kHidden) {
-            add(m_pending[i]);
-        }
-    }
-    return area;
-}
-
-std::optional<GLRenderer::Veil> GLRenderer::veilOf(const Quad& quad, const Texture2D* texture,
-                                                   const BlendFunc& blend,
-                                                   const PixelMapping& mapping,
-                                                   const PixelBox& view, std::size_t index) {
-    if (!replacesBelowOpaque(blend) || !uniformColor(quad) || !isRegularQuad(quad))
-        return std::nullopt;
-    Color4B texel{255, 255, 255, 255};
-    if (texture) {
-        const std::optional<Color4B> one = texture->uniformColor();
-        if (!one)
-            return std::nullopt;
-        texel = *one;
-    }
-    Vec2 corners[4];
-    quadPixels(quad, mapping, corners);
-    if (!innerPixels(corners).contains(view))
-        return std::nullopt;
-    // The colour the fragment shader gives there (the texel premultiplied as uploaded, times
-    // the vertex colour premultiplied as the vertex shader does it), as the screen stores it:
-    // what drawing the veil would blend.
-    const Color4B& v = quad.bl.color;
-    const double vertexAlpha = v.a / 255.0;
-    const auto stored = [](double value) { return std::round(value * 255.0) / 255.0; };
-    const std::uint8_t texelRGB[3] = {texel.r, texel.g, texel.b};
-    const std::uint8_t vertexRGB[3] = {v.r, v.g, v.b};
-    const double alpha = stored(texel.a / 255.0 * vertexAlpha);
-    if (alpha <= 0.0 || alpha >= 1.0)
-        return std::nullopt;
-    Veil veil;
-    veil.index = index;
-    for (int c = 0; c < 3; ++c)
-        veil.color[c] = static_cast<float>(stored(premultiply(texelRGB[c], texel.a) / 255.0 *
-                                                  (vertexRGB[c] / 255.0 * vertexAlpha)));
-    veil.keep = static_cast<float>(1.0 - alpha);
-    return veil;
-}
-
-void GLRenderer::addCover(const PixelBox& cover) {
-    if (m_covers.size() < kMaxCovers) {
-        m_covers.push_back(cover);
-        return;
-    }
-    auto smallest =
-        std::min_element(m_covers.begin(), m_covers.end(),
-                         [](const PixelBox& a, const PixelBox& b) { return a.area() < b.area(); });
-    if (smallest->area() < cover.area())
-        *smallest = cover;
-}
-
-void GLRenderer::splitAroundCovers(std::size_t index, const PixelBox& outer,
-                                   const PixelMapping& mapping) {
-    // The covering rectangles that hide enough of the quad, the one hiding the most first.
-    PixelBox holes[kMaxCovers];
-    long long hidden[kMaxCovers];
-    int count = 0;
-    for (const PixelBox& cover : m_covers) {
-        const long long area = intersect(cover, outer).area();
-        if (area < kMinSplitArea)
-            continue;
-        int at = count++;
-        for (; at > 0 && hidden[at - 1] < area; --at) {
-            holes[at] = holes[at - 1];
-            hidden[at] = hidden[at - 1];
-        }
-        holes[at] = cover;
-        hidden[at] = area;
-    }
-    if (count == 0)
-        return;
-    Quad pieces[kMaxPieces];
-    const int made = piecesOutside(m_pending[index], mapping, holes, count, pieces, kMaxPieces);
-    if (made < 0)
-        return;
-    PieceSpan& span = m_pieceSpans[index];
-    span.first = static_cast<std::uint32_t>(m_pieces.size());
-    span.count = 0;
-    for (int k = 0; k < made; ++k) {
-        Vec2 corners[4];
-        quadPixels(pieces[k], mapping, corners);
-        const PixelBox box = outerPixels(corners);
-        if (std::none_of(m_covers.begin(), m_covers.end(),
-                         [&box](const PixelBox& c) { return c.contains(box); })) {
-            m_pieces.push_back(pieces[k]);
-            ++span.count;
-        }
-    }
-    m_fates[index] = span.count == 0 ? kHidden : kSplit;
+    DrawPlan::Target plan;
+    plan.mapping = pixelMapping(target);
+    plan.view = PixelBox{target.x, target.y, target.x + target.width, target.y + target.height};
+    plan.screen = m_targets.size() == 1;
+    plan.discard = target.discard;
+    std::memcpy(plan.colorMask, m_colorMask, sizeof m_colorMask);
+    return plan;
 }
 
 void GLRenderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
@@ -1454,94 +692,31 @@ void GLRenderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
 }
 
 void GLRenderer::flush() {
-    if (m_pending.empty())
+    if (m_plan.empty())
         return;
-    if (m_drawLess)
-        classifyPending();
-    // The quads that are drawn move to the front, in order, grouped into draw calls.
     const Target& target = m_targets.back();
-    const PixelMapping mapping = pixelMapping(target);
-    m_draws.clear();
-    m_out.clear();
+    const DrawPlan::Target plan = planTarget();
+    if (m_drawLess)
+        m_plan.decide(plan, m_stats.shadedPixels, m_fillBudget);
     // A render target drawn into remembers where.
-    TextureRecord* drawnRecord =
-        target.texture && !target.discard ? &m_textures[target.texture] : nullptr;
-    PixelBox* drawnInto = drawnRecord ? &drawnRecord->drawn : nullptr;
-    const PixelBox viewBox{target.x, target.y, target.x + target.width, target.y + target.height};
-    for (const Run& run : m_runs) {
-        const TexelRect showing =
-            drawnInto && run.texture ? showingTexels(*run.texture) : TexelRect{};
-        // Images on an atlas page: their texture coordinates into the page. Quads of no
-        // texture: the white corner of the page drawn just before, if any.
-        GLuint name = run.name;
-        const Texture2D* placed = run.texture && run.texture->inAtlas ? run.texture : nullptr;
-        const AtlasPage* white =
-            !run.texture && !m_draws.empty() ? pageNamed(m_draws.back().name) : nullptr;
-        if (white)
-            name = white->name;
-        const auto send = [&](const Quad& quad, bool opaque, std::size_t index) {
-            const bool veiled = m_veil && index < m_veil->index;
-            if (m_draws.empty() || m_draws.back().name != name ||
-                !(m_draws.back().blend == run.blend) || m_draws.back().opaque != opaque ||
-                m_draws.back().veiled != veiled)
-                m_draws.push_back(
-                    Run{name, run.texture, run.blend, m_out.size(), 0, opaque, veiled});
-            ++m_draws.back().count;
-            if (!target.discard) {
-                Vec2 corners[4];
-                quadPixels(quad, mapping, corners);
-                m_stats.shadedPixels += clippedArea(corners, mapping.viewport);
-                PixelBox reached;
-                if (drawnInto &&
-                    reachedPixels(quad, run.texture, run.blend, mapping, showing, reached))
-                    *drawnInto = unite(*drawnInto, intersect(reached, viewBox));
-                if (drawnRecord)
-                    trackOpaque(*drawnRecord, quad, run.texture, run.blend, mapping, viewBox);
-            }
-            m_out.push_back(quad);
-            if (placed) {
-                for (QuadVertex* v :
-                     {&m_out.back().bl, &m_out.back().br, &m_out.back().tl, &m_out.back().tr}) {
-                    v->u = placed->uvOffsetU + v->u * placed->uvScaleU;
-                    v->v = placed->uvOffsetV + v->v * placed->uvScaleV;
-                }
-            } else if (white) {
-                for (QuadVertex* v :
-                     {&m_out.back().bl, &m_out.back().br, &m_out.back().tl, &m_out.back().tr}) {
-                    v->u = white->whiteU;
-                    v->v = white->whiteV;
-                }
-            }
-        };
-        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
-            switch (m_fates[i]) {
-                case kHidden:
-                    ++m_stats.quadsSkipped;
-                    break;
-                case kSplit: {
-                    const PieceSpan& span = m_pieceSpans[i];
-                    for (std::uint32_t k = 0; k < span.count; ++k)
-                        send(m_pieces[span.first + k], false, i);
-                    break;
-                }
-                default:
-                    send(m_pending[i], m_fates[i] == kOpaque, i);
-                    break;
-            }
-        }
-    }
-    if (!m_out.empty()) {
-        useProgram(m_quadProgram, Layout::Quads);
-        m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_out.size() * sizeof(Quad)),
-                        m_out.data(), GL_STREAM_DRAW);
-        for (const Run& draw : m_draws) {
-            Program& program = draw.veiled ? m_veiledProgram : m_quadProgram;
+    TargetPixels* into =
+        target.texture && !target.discard ? &m_textures.record(*target.texture).pixels : nullptr;
+    m_plan.build(plan, into, m_stats);
+    const std::vector<Quad>& vertices = m_plan.vertices();
+    if (!vertices.empty()) {
+        useProgram(m_programs[kQuadProgram], Layout::Quads);
+        m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Quad)),
+                        vertices.data(), GL_STREAM_DRAW);
+        for (const DrawPlan::Run& draw : m_plan.draws()) {
+            Program& program = m_programs[draw.veiled ? kVeiledProgram : kQuadProgram];
             useProgram(program, Layout::Quads);
             applyMatrix(program, target.worldToClip, m_matrixSerial);
-            if (draw.veiled)
-                m_gl.Uniform4f(program.veil, m_veil->color[0], m_veil->color[1], m_veil->color[2],
-                               m_veil->keep);
-            bindTexture(draw.name);
+            if (draw.veiled) {
+                const DrawPlan::Veil& veil = *m_plan.veil();
+                m_gl.Uniform4f(program.veil, veil.color[0], veil.color[1], veil.color[2],
+                               veil.keep);
+            }
+            m_textures.bind(draw.name);
             applyBlend(draw.blend, draw.opaque);
             m_gl.DrawElements(
                 GL_TRIANGLES, static_cast<GLsizei>(draw.count * 6), GL_UNSIGNED_SHORT,
@@ -1549,32 +724,28 @@ void GLRenderer::flush() {
             ++m_stats.drawCalls;
         }
     }
-    m_pending.clear();
-    m_runs.clear();
-    m_fates.clear();
-    m_draws.clear();
-    m_veil.reset();
+    m_plan.clear();
 }
 
 // ---- grids ----
 
-void GLRenderer::beginGrid(Node& node) {
+void GLRenderer::beginGrid(GridBase& grid, const AffineTransform& nodeToWorld) {
     flush();
     GridFrame frame;
-    frame.node = &node;
-    GridBase* grid = node.getGrid();
-    if (grid && grid->isActive()) {
-        const Size& size = grid->contentSize();
+    frame.grid = &grid;
+    const GLint maxSide = m_textures.maxTextureSize();
+    if (grid.isActive()) {
+        const Size& size = grid.contentSize();
         const int width =
-            std::min(static_cast<int>(std::ceil(size.width)), static_cast<int>(m_maxTextureSize));
+            std::min(static_cast<int>(std::ceil(size.width)), static_cast<int>(maxSide));
         const int height =
-            std::min(static_cast<int>(std::ceil(size.height)), static_cast<int>(m_maxTextureSize));
+            std::min(static_cast<int>(std::ceil(size.height)), static_cast<int>(maxSide));
         Texture2D* texture = width > 0 && height > 0 ? m_pool.acquire(width, height) : nullptr;
         if (texture) {
             frame.texture = texture;
-            frame.nodeToWorld = node.nodeToWorldTransform();
-            TextureRecord& record = ensureUploaded(*texture);
-            if (ensureFramebuffer(*texture, record)) {
+            frame.nodeToWorld = nodeToWorld;
+            GLTextures::Record& record = m_textures.ensureUploaded(*texture);
+            if (m_textures.ensureFramebuffer(*texture, record)) {
                 // The subtree lands in the texture in node space: world -> node -> texture.
                 Target target;
                 target.framebuffer = record.framebuffer;
@@ -1595,8 +766,8 @@ void GLRenderer::beginGrid(Node& node) {
     m_grids.push_back(std::move(frame));
 }
 
-void GLRenderer::endGrid(Node& node) {
-    if (m_grids.empty() || m_grids.back().node != &node) {
+void GLRenderer::endGrid(GridBase& grid) {
+    if (m_grids.empty() || m_grids.back().grid != &grid) {
         KILN_ASSERT(false, "endGrid without a matching beginGrid");
         return;
     }
@@ -1605,8 +776,7 @@ void GLRenderer::endGrid(Node& node) {
     if (!frame.texture)
         return;
     popTarget();
-    if (GridBase* grid = node.getGrid())
-        drawGrid(*frame.texture, *grid, frame.nodeToWorld);
+    drawGrid(*frame.texture, grid, frame.nodeToWorld);
     m_pool.release(frame.texture.get());
 }
 
@@ -1618,7 +788,7 @@ void GLRenderer::drawGrid(Texture2D& texture, const GridBase& grid,
     const std::vector<std::uint16_t>& indices = grid.indices();
     if (vertices.empty() || indices.empty() || texCoords.size() != vertices.size())
         return;
-    const TextureRecord& record = ensureUploaded(texture);
+    const GLTextures::Record& record = m_textures.ensureUploaded(texture);
     const Size& size = grid.contentSize();
     if (size.width <= 0 || size.height <= 0 || record.width <= 0 || record.height <= 0)
         return;
@@ -1643,11 +813,12 @@ void GLRenderer::drawGrid(Texture2D& texture, const GridBase& grid,
         }
     }
 
-    useProgram(m_gridProgram, Layout::Grid);
-    applyMatrix(m_gridProgram, m_targets.back().worldToClip.concat(nodeToWorld), 0);
-    m_gl.Uniform2f(m_gridProgram.centre, size.width * 0.5f, size.height * 0.5f);
-    m_gl.Uniform1f(m_gridProgram.inverseEye, 1.1566f / size.height);
-    bindTexture(record.name);
+    Program& program = m_programs[kGridProgram];
+    useProgram(program, Layout::Grid);
+    applyMatrix(program, m_targets.back().worldToClip.concat(nodeToWorld), 0);
+    m_gl.Uniform2f(program.centre, size.width * 0.5f, size.height * 0.5f);
+    m_gl.Uniform1f(program.inverseEye, 1.1566f / size.height);
+    m_textures.bind(record.name);
     applyBlend(BlendFunc::alphaPremultiplied());
     m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_gridVertices.size() * sizeof(float)),
                     m_gridVertices.data(), GL_STREAM_DRAW);
@@ -1668,7 +839,8 @@ void GLRenderer::drawGrid(Texture2D& texture, const GridBase& grid,
         m_stats.shadedPixels += clippedArea(corners, mapping.viewport);
         // A grid may reach anywhere in the target.
         if (target.texture)
-            m_textures[target.texture].drawn = PixelBox{0, 0, target.width, target.height};
+            m_textures.record(*target.texture).pixels.drawn =
+                PixelBox{0, 0, target.width, target.height};
     }
 }
 

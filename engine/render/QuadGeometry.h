@@ -23,6 +23,7 @@ struct PixelBox {
     bool contains(const PixelBox& other) const {
         return other.x0 >= x0 && other.x1 <= x1 && other.y0 >= y0 && other.y1 <= y1;
     }
+    constexpr bool operator==(const PixelBox&) const = default;
 };
 
 // World points to the pixels of a target whose viewport is `viewport` (pixels from the

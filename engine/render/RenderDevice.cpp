@@ -1,7 +1,6 @@
 #include "render/RenderDevice.h"
 
 #include "base/Log.h"
-#include "director/Director.h"
 #include "render/GLRenderer.h"
 #include "render/HeadlessGLContext.h"
 #include "render/NullRenderer.h"
@@ -57,17 +56,6 @@ Renderer& RenderDevice::renderer() {
     if (m_glRenderer)
         return *m_glRenderer;
     return *m_nullRenderer;
-}
-
-// The director's view must be set first: the renderer follows the view it finds here.
-void RenderDevice::attach(Director& director) {
-    director.setRenderer(&renderer());
-    Renderer::setCurrent(&renderer());
-    if (!m_glRenderer)
-        return;
-    m_glRenderer->setView(director.getOpenGLView());
-    GLRenderer* renderer = m_glRenderer.get();
-    director.setGLDefaultsHandler([renderer] { renderer->recreateGLObjects(); });
 }
 
 }  // namespace kiln

@@ -7,7 +7,6 @@
 
 namespace kiln {
 
-class Director;
 class GLContext;
 class GLRenderer;
 class NullRenderer;
@@ -37,11 +36,6 @@ public:
     bool hasGL() const { return m_glRenderer != nullptr; }
     // Why there is no GL (empty when there is).
     const std::string& failureReason() const { return m_failure; }
-
-    // Makes `director` draw through this device: its renderer, following its view's design
-    // resolution, and recreating the GL objects when the director restores GL defaults after
-    // a context loss.
-    void attach(Director& director);
 
 private:
     RenderDevice() = default;

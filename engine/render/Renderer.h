@@ -11,7 +11,6 @@
 namespace kiln {
 
 class GridBase;
-class Node;
 class RenderTargetPool;
 class Texture2D;
 
@@ -63,9 +62,11 @@ public:
     // Sends everything batched so far.
     virtual void flush() = 0;
 
-    // Grid effects: drawing of a node's subtree between these two calls goes through its grid.
-    virtual void beginGrid(Node& /*node*/) {}
-    virtual void endGrid(Node& /*node*/) {}
+    // Grid effects: drawing between these two calls (a node's subtree) goes through `grid`,
+    // an active grid whose mesh `nodeToWorld` maps to world points. Grids nest; endGrid names
+    // the grid of the matching beginGrid.
+    virtual void beginGrid(GridBase& /*grid*/, const AffineTransform& /*nodeToWorld*/) {}
+    virtual void endGrid(GridBase& /*grid*/) {}
     // Draws `texture` (a render target's, bottom row first) over the grid's mesh, the mesh in
     // the space that `nodeToWorld` maps to world points.
     virtual void drawGrid(Texture2D& /*texture*/, const GridBase& /*grid*/,

@@ -566,9 +566,10 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!m_visible)
         return;
     const AffineTransform toWorld = parentToWorld.concat(nodeToParentTransform());
-    const bool throughGrid = gridIsActive();
-    if (throughGrid)
-        renderer.beginGrid(*this);
+    // The grid drawn through, kept alive to its end whatever the subtree's drawing does.
+    const RefPtr<GridBase> grid(gridIsActive() ? m_grid : nullptr);
+    if (grid)
+        renderer.beginGrid(*grid, nodeToWorldTransform());
 
     sortChildrenIfNeeded();
     // Indexing, not iterators: drawing must not change the tree, but if it does the loop
@@ -581,8 +582,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     for (; i < m_children.size(); ++i)
         m_children[i]->visit(renderer, toWorld);
 
-    if (throughGrid)
-        renderer.endGrid(*this);
+    if (grid)
+        renderer.endGrid(*grid);
 }
 
 void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*nodeToWorld*/) {}

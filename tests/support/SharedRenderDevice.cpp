@@ -8,6 +8,7 @@
 
 #include "base/Types.h"
 #include "director/Director.h"
+#include "director/RenderDeviceAttach.h"
 #include "render/GLRenderer.h"
 #include "render/RenderDevice.h"
 
@@ -58,7 +59,7 @@ bool requireSharedGL() {
 
 void drawWithSharedDevice(kiln::Director& director) {
     kiln::RenderDevice& device = sharedRenderDevice();
-    device.attach(director);
+    kiln::attachRenderDevice(device, director);
     const auto width = static_cast<float>(kWidth);
     const auto height = static_cast<float>(kHeight);
     device.glRenderer()->setScreenProjection(kiln::Size(width, height),

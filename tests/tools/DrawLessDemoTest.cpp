@@ -35,6 +35,7 @@
 #include "render/NullRenderer.h"
 #include "render/RenderDevice.h"
 #include "scene/Scene.h"
+#include "support/PixelDifference.h"
 
 namespace tuvrina::player {
 namespace {
@@ -77,15 +78,6 @@ pid_t startReferenceRun(const std::string& folder) {
         _exit(127);
     }
     return child;
-}
-
-int worstDifference(const kiln::Image& a, const kiln::Image& b) {
-    if (a.empty() || a.byteSize() != b.byteSize())
-        return 256;
-    int worst = 0;
-    for (std::size_t i = 0; i < a.byteSize(); ++i)
-        worst = std::max(worst, std::abs(int{a.data()[i]} - int{b.data()[i]}));
-    return worst;
 }
 
 TEST(DrawLessDemoTest, EveryScenePaintsTheSamePixelsDrawingLessAsDrawingEverything) {
@@ -227,9 +219,10 @@ TEST(DrawLessDemoTest, EveryScenePaintsTheSamePixelsDrawingLessAsDrawingEverythi
     for (std::size_t i = 0; i < shotScreens.size(); ++i) {
         kiln::Image theirs;
         ASSERT_TRUE(theirs.loadFile(shotFile(otherFolder, static_cast<int>(i)))) << i;
-        const int d = worstDifference(shotScreens[i], theirs);
+        const int d = kiln::test::worstDifference(shotScreens[i], theirs);
         worstShot = std::max(worstShot, d);
-        if (d > 1) {
+        // (Above 255: no two images of one size to count in.)
+        if (d > 1 && d <= 255) {
             long long channels = 0;
             std::size_t first = 0;
             for (std::size_t b = 0; b < theirs.byteSize(); ++b)

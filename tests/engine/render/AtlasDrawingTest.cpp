@@ -12,6 +12,7 @@
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
 #include "storage/TextureCache.h"
+#include "support/PixelDifference.h"
 
 namespace kiln::test {
 namespace {
@@ -79,15 +80,6 @@ protected:
         pictures.target = renderNode(*scene, 400, 300);
         EXPECT_EQ(small->inAtlas, renderer().usesAtlas());
         return pictures;
-    }
-
-    static int worstDifference(const Image& a, const Image& b) {
-        if (a.byteSize() != b.byteSize() || a.empty())
-            return 256;
-        int worst = 0;
-        for (std::size_t i = 0; i < a.byteSize(); ++i)
-            worst = std::max(worst, std::abs(int{a.data()[i]} - int{b.data()[i]}));
-        return worst;
     }
 };
 

@@ -11,6 +11,7 @@
 #include "render/QuadGeometry.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
+#include "support/PixelDifference.h"
 
 namespace kiln::test {
 namespace {
@@ -27,14 +28,6 @@ Image imageFrom(const std::vector<const char*>& rows) {
             setPixel(image, x, y, c == 'o' ? kRed : c == '+' ? Rgba{0, 255, 0, 128} : kClear);
         }
     return image;
-}
-
-// The largest difference in any channel of two images of one size.
-int worstDifference(const Image& a, const Image& b) {
-    int worst = 0;
-    for (std::size_t i = 0; i < a.byteSize(); ++i)
-        worst = std::max(worst, std::abs(int{a.data()[i]} - int{b.data()[i]}));
-    return worst;
 }
 
 // A 32 x 32 soft disc centred at (15.5, `centreY`): opaque within 6 texels of its centre,

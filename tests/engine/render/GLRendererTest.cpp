@@ -180,7 +180,7 @@ TEST_F(GLRendererTest, DesignSpaceIsStretchedOverTheViewport) {
 
 TEST_F(GLRendererTest, FollowsTheViewsDesignResolution) {
     view()->setDesignResolutionSize(192, 256, ResolutionPolicy::ExactFit);
-    renderer().setView(view());
+    renderer().setView(followView(view()));
     Sprite* sprite = Sprite::createWithTexture(solidTexture(4, 4, kGreen, "test.green"));
     sprite->setAnchorPoint(Vec2(0, 0));
     renderer().beginFrame();
@@ -291,6 +291,39 @@ TEST_F(GLRendererTest, RawGLCallsInBetweenAreHarmlessAfterInvalidatingTheStateCa
     renderer().invalidateStateCache();
     EXPECT_EQ(pixelAt(renderNode(*sprite, 8, 8), 4, 4), kRed);
     gl.DeleteTextures(1, &other);
+}
+
+TEST_F(GLRendererTest, EveryProgramDrawsRightAfterRawGLChangedItsUniforms) {
+    // The screen in one colour under a dimming veil, the veil folded in: the quad program and
+    // the veiled one draw.
+    renderer().setFillBudget(0);
+    const auto drawVeiled = [&](Color4B color) {
+        const Quad below = uprightQuad(0, 0, 768, 1024, color);
+        const Quad veil = uprightQuad(0, 0, 768, 1024, Color4B{0, 0, 0, 128});
+        renderer().drawQuads(nullptr, BlendFunc{}, &below, 1);
+        renderer().drawQuads(nullptr, BlendFunc{}, &veil, 1);
+        renderer().flush();
+    };
+    renderer().beginFrame();
+    drawVeiled(Color4B{255, 0, 0, 255});
+    EXPECT_EQ(pixelAt(renderer().readScreen(), 100, 100), (Rgba{127, 0, 0, 255}));
+    // Someone else's drawing moved the program last used (the veiled one) off the screen.
+    const GLApi& gl = sharedRenderDevice().context()->gl();
+    GLint program = 0;
+    gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+    ASSERT_NE(program, 0);
+    const auto id = static_cast<GLuint>(program);
+    gl.Uniform3f(gl.GetUniformLocation(id, "u_rowX"), 0, 0, 5);
+    gl.Uniform3f(gl.GetUniformLocation(id, "u_rowY"), 0, 0, 5);
+    gl.UseProgram(0);
+    renderer().invalidateStateCache();
+    drawVeiled(Color4B{0, 255, 0, 255});
+    const Image after = renderer().readScreen();
+    renderer().endFrame();
+    renderer().setFillBudget(2.5);
+    EXPECT_GT(renderer().lastFrameStats().quadsSkipped, 0u) << "the veil was not folded";
+    for (const Vec2 at : {Vec2(0.5f, 0.5f), Vec2(384, 512), Vec2(767.5f, 1023.5f)})
+        EXPECT_EQ(pixelAt(after, at.x, at.y), (Rgba{0, 127, 0, 255})) << at.x << ", " << at.y;
 }
 
 TEST_F(GLRendererTest, TheSameSceneGivesTheSamePixelsTwice) {

@@ -45,7 +45,7 @@ TEST_F(RenderDeviceTest, WithoutAContextTheEngineRunsWithDrawingSkippedAndSaysSo
     EXPECT_FALSE(device->renderer().drawsPixels());
     EXPECT_EQ(&Renderer::current(), &device->renderer());
 
-    device->attach(*director());
+    attachRenderDevice(*device, *director());
     CapturingScene s = capturingScene();
     director()->runWithScene(s.scene);
     for (int frame = 0; frame < 3; ++frame) {

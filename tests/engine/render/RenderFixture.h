@@ -18,6 +18,7 @@
 #include <string>
 
 #include "../../support/EngineFixture.h"
+#include "director/RenderDeviceAttach.h"
 #include "render/GLRenderer.h"
 #include "render/RenderDevice.h"
 #include "scene/RenderTexture.h"
@@ -102,7 +103,7 @@ protected:
         }
         m_renderer = device.glRenderer();
         // The renderer follows this test's view (768 x 1024 exact fit), as in the game.
-        device.attach(*director());
+        attachRenderDevice(device, *director());
         m_renderer->setColorMask(true, true, true, true);
         m_atlasBefore = m_renderer->usesAtlas();
     }

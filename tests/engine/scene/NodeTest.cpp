@@ -464,6 +464,7 @@ TEST_F(NodeGrid, AnActiveGridWrapsTheSubtreeDrawing) {
     RefPtr<Node> root{Node::create()};
     root->setName("root");
     Node* target = named("target");
+    target->setPosition(Vec2(30, 40));
     root->addChild(target);
     GridBase* grid = GridBase::create(GridBase::Kind::Grid3D, GridSize{2, 2}, Size(10, 10));
     ASSERT_NE(grid, nullptr);
@@ -475,7 +476,9 @@ TEST_F(NodeGrid, AnActiveGridWrapsTheSubtreeDrawing) {
     EXPECT_TRUE(renderer.gridEvents.empty());
     grid->setActive(true);
     root->visit(renderer, AffineTransform::identity());
-    EXPECT_EQ(renderer.gridEvents, (std::vector<std::string>{"begin target", "end target"}));
+    // The grid and where its node lies in the world.
+    EXPECT_EQ(renderer.gridEvents,
+              (std::vector<std::string>{"begin 2x2 at 30.000000, 40.000000", "end 2x2"}));
 
     // The node keeps its grid alive.
     AutoreleasePool::instance().drain();

@@ -10,6 +10,7 @@
 #include "base/RefPtr.h"
 #include "director/Director.h"
 #include "director/GLView.h"
+#include "render/GridBase.h"
 #include "render/Renderer.h"
 #include "scene/Scene.h"
 #include "storage/Image.h"
@@ -36,8 +37,15 @@ public:
     }
     void setColorMask(bool, bool, bool, bool) override {}
     void flush() override {}
-    void beginGrid(Node& node) override { gridEvents.push_back("begin " + node.getName()); }
-    void endGrid(Node& node) override { gridEvents.push_back("end " + node.getName()); }
+    void beginGrid(GridBase& grid, const AffineTransform& nodeToWorld) override {
+        gridEvents.push_back("begin " + gridName(grid) + " at " + std::to_string(nodeToWorld.tx) +
+                             ", " + std::to_string(nodeToWorld.ty));
+    }
+    void endGrid(GridBase& grid) override { gridEvents.push_back("end " + gridName(grid)); }
+    // A grid named by its cells, "2x2".
+    static std::string gridName(const GridBase& grid) {
+        return std::to_string(grid.gridSize().x) + "x" + std::to_string(grid.gridSize().y);
+    }
 
     std::vector<Draw> draws;
     std::vector<std::string> gridEvents;
