@@ -12,8 +12,9 @@ the stated time and are not silent; none starts at full level or is mostly trebl
 loop runs from its end into its start without a gap or a step in level. Frames of one animation share one size, and the tools
 can be grabbed where the scenes expect. Opaque art is solid inside its anti-aliased rim,
 every backdrop covers the window where the scenes centre it, texts fit their boxes and
-nothing the scenes lay over a picture covers its text, and the tongue's targets lie on the
-drawn tongue. Besides, the generator must give the same bytes
+nothing the scenes lay over a picture covers its text, the tongue's targets lie on the
+drawn tongue, and no image's art is cut off at its own edge unless the manifest says that edge
+joins something. Besides, the generator must give the same bytes
 again for a sample of every kind. Exits 1 with one line per fault.
 """
 
@@ -447,6 +448,39 @@ def check_opaque(pack):
             fault(f"{name}: {n} partly transparent pixels inside opaque art")
 
 
+# An image's art ends inside its box: no opaque pixel (alpha at least EDGE_ALPHA) on an edge
+# the manifest does not declare as a join (manifest.JOINS), or the sprite shows a hard cut
+# where its box ends.
+EDGE_ALPHA = 128
+
+
+def touched_edges(im):
+    """The edges ("L", "R", "T", "B") with an opaque pixel, and how many pixels touch each."""
+    a = im.convert("RGBA").getchannel("A").point(lambda v: 255 if v >= EDGE_ALPHA else 0)
+    w, h = a.size
+    strips = {"L": (0, 0, 1, h), "R": (w - 1, 0, w, h), "T": (0, 0, w, 1), "B": (0, h - 1, w, h)}
+    out = {}
+    for edge, b in strips.items():
+        n = a.crop(b).histogram()[255]
+        if n:
+            out[edge] = n
+    return out
+
+
+def check_edges(pack):
+    for a in manifest.ASSETS:
+        path = os.path.join(pack, a.name)
+        if a.kind != "png" or not os.path.isfile(path):
+            continue
+        with Image.open(path) as im:
+            touched = touched_edges(im)
+        cut = {e: n for e, n in touched.items() if e not in manifest.joins(a)}
+        if cut:
+            fault(f"{a.name}: its art is cut at the image's edge (" +
+                  ", ".join(f"{e} {n} px" for e, n in sorted(cut.items())) +
+                  "), and the manifest declares no join there")
+
+
 # Pictures with text, where the scenes centre them, and the sprites they lay over them:
 # (image, centre, scale) with the largest scale each reaches (a pulse, a pop, a rocking drill).
 FOODS = tuple((f"Food{n}_Thumb.png", at, 1.1) for n, at in enumerate(
@@ -579,6 +613,7 @@ def main():
     check_texts()
     check_tongue()
     check_opaque(pack)
+    check_edges(pack)
     if not args.skip_determinism:
         check_determinism(pack)
 
