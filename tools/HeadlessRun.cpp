@@ -162,6 +162,7 @@ int runHeadless(const HeadlessOptions& options) {
 
     int status = ScriptRunner::kOk;
     std::vector<std::string> shots;
+    std::vector<std::string> shotScenes;
     {
         GameHost::Options hostOptions;
         if (recording.isOpen()) {
@@ -207,6 +208,7 @@ int runHeadless(const HeadlessOptions& options) {
                 status = runner.run(script, options.scriptName);
             progress.finish();
             shots = runner.shots();
+            shotScenes = runner.shotScenes();
             reportMissingFiles();
         }
         if (!options.statsFile.empty()) {
@@ -231,6 +233,11 @@ int runHeadless(const HeadlessOptions& options) {
         if (ContactSheet::write(shots, sheet))
             printMessage("player: " + std::to_string(shots.size()) + " shots and " + sheet);
         else
+            status = ScriptRunner::kFailed;
+        // Beside it, each scene's start and end on one page.
+        if (!ContactSheet::writeScenes(
+                shots, shotScenes,
+                (std::filesystem::path(shotsFolder) / "scenes-sheet.png").string()))
             status = ScriptRunner::kFailed;
     }
     if (removeData) {
