@@ -2,7 +2,7 @@
 
 import math
 
-from PIL import Image, ImageChops
+from PIL import Image, ImageChops, ImageFilter
 
 from .canvas import Canvas, alpha, darker, lighter, mix
 from .palette import GUM, LIP, MOUTH, OUTLINE, SLIME, STAIN, THROAT, TONGUE, TOOTH, \
@@ -244,6 +244,9 @@ def stain(a):
         for _ in range(4):
             paint.circle(r.uniform(x0, x1), r.uniform(y0, y1), r.uniform(w * 0.1, w * 0.25),
                          fill=alpha(darker(STAIN, 0.2), 235))
+    # Soft blotches: the stain fades out as it is cleaned, and a sharp speckle would flicker
+    # as the face moves between pixels.
+    paint.img = paint.img.filter(ImageFilter.GaussianBlur(4))
     cv.paste(paint, clip=shape)
     return cv.finish()
 
@@ -330,9 +333,11 @@ def tongue(a):
 
 
 def _fade_root(im):
-    """The root goes back into the mouth: the tongue fades out over its last 30 points, along
-    a rounded end (it reaches furthest at the middle of its height), so no straight edge shows
-    in front of the lower teeth."""
+    """The root goes back into the mouth: darkened by the shading into the mouth's colour, the
+    tongue ends in a rounded end (it reaches furthest at the middle of its height) with a soft
+    rim of a few points, so no straight edge shows in front of the lower teeth. (A long fade
+    would leave a wide band half transparent, which every dimming veil over the scene has to
+    blend again.)"""
     w, h = im.size
     left = TONGUE_CENTRE[0] - w / 2
     mid = TONGUE_CENTRE[1]
@@ -342,7 +347,7 @@ def _fade_root(im):
         yd = mid + h / 2 - y - 0.5
         end = 407 - 16 * min(1.0, ((yd - 352) / 68) ** 2)
         for x in range(w):
-            t = (end - (left + x + 0.5)) / 30
+            t = (end - (left + x + 0.5)) / 3 + 0.5
             t = max(0.0, min(1.0, t))
             px[x, y] = int(round(255 * t * t * (3 - 2 * t)))
     out = im.copy()
@@ -361,10 +366,10 @@ def _tongue_rim(cv, color):
             run.append(p)
         elif run:
             if len(run) > 1:
-                cv.line(run, darker(color, 0.35), 4)
+                cv.line(run, darker(color, 0.35), 5)
             run = []
     if len(run) > 1:
-        cv.line(run, darker(color, 0.35), 4)
+        cv.line(run, darker(color, 0.35), 5)
 
 
 @recipe("coating")

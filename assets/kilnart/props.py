@@ -259,8 +259,8 @@ def water_sprayer(a):
     cv.line([(140, 150), (110, 118)], lighter(PLASTIC_BLUE, 0.5), 6)
     # The head seen from the front-left: a thick rim and a face full of holes.
     cv.push(66, 58, rot=-40)
-    cv.ellipse(0, 4, 56, 38, fill=darker(METAL, 0.15), outline=OUTLINE, width=6)
-    cv.ellipse(0, -2, 52, 32, fill=METAL, outline=OUTLINE, width=5)
+    cv.ellipse(0, 4, 58, 40, fill=darker(METAL, 0.15), outline=OUTLINE, width=6)
+    cv.ellipse(0, -4, 54, 34, fill=METAL, outline=OUTLINE, width=5)
     cv.ellipse(0, -4, 40, 24, fill=(235, 245, 255, 255), outline=(120, 140, 170, 255), width=3)
     for ring, n in ((0, 1), (12, 6), (24, 10)):
         for k in range(n):
@@ -268,7 +268,7 @@ def water_sprayer(a):
             cv.circle(ring * math.cos(t) * 1.3, -4 + ring * 0.75 * math.sin(t), 3,
                       fill=(40, 120, 220, 255))
     cv.pop()
-    for x, y in ((14, 12), (8, 36), (32, 9), (22, 26)):
+    for x, y in ((14, 12), (8, 36), (32, 8), (22, 26)):
         cv.ellipse(x, y, 4, 6, fill=(110, 200, 255, 255), outline=(40, 120, 220, 255), width=2)
     return cv.finish()
 
