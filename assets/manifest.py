@@ -193,12 +193,15 @@ png("water.png", 200, 56, "water")
 TEETH = ((333, 429, 34, 46), (363, 418, 36, 40), (399, 415, 32, 44), (422, 420, 24, 42),
          (436, 430, 20, 38), (451, 449, 18, 34), (340, 379, 24, 38), (353, 373, 22, 40),
          (373, 370, 24, 40), (393, 371, 24, 40), (415, 374, 24, 38), (433, 381, 20, 36))
-for i, (_, _, w, h) in enumerate(TEETH):
+# Each tooth is drawn inside its box along the mouth's arch (kilnart.mouth.tooth_extent), so
+# the rows read as two tidy curves although the boxes stand at uneven heights.
+for i, (x, y, w, h) in enumerate(TEETH):
     upper = i < 6
-    png(f"teeth_{i + 1}.png", w, h, "tooth", upper=upper, seed=i)
-    # Stains have their tooth's size, so they cover it exactly.
-    png(f"Yellow_teeth_{i + 1}.png", w, h, "stain", upper=upper, seed=i, color="yellow")
-    png(f"Greenteeth_{i + 1}.png", w, h, "stain", upper=upper, seed=i, color="green")
+    png(f"teeth_{i + 1}.png", w, h, "tooth", upper=upper, seed=i, at=(x, y))
+    # Stains have their tooth's size and shape, so they cover it exactly.
+    png(f"Yellow_teeth_{i + 1}.png", w, h, "stain", upper=upper, seed=i, color="yellow",
+        at=(x, y))
+    png(f"Greenteeth_{i + 1}.png", w, h, "stain", upper=upper, seed=i, color="green", at=(x, y))
 # Cavities on teeth 1, 2, 4, 6, 8, 9, 11: small black holes inside their tooth.
 CAVITIES = ((16, 16), (16, 14), (12, 12), (14, 14), (14, 14), (14, 12), (12, 12))
 for k, (w, h) in enumerate(CAVITIES):
@@ -220,7 +223,11 @@ png("tongue.png", *TONGUE, "tongue")
 # have the tongue's size.
 DRINKS = ((1, 132, 11), (38, 102, 144), (156, 49, 1), (23, 110, 67), (106, 62, 76),
           (161, 25, 80), (1, 105, 115))
-for n, rgb in enumerate(DRINKS, 1):
+# The colour each drink leaves on the tongue: the drink's own hue made bright and sweet, as a
+# sweet or an ice lolly stains it (the dark drinks would give a sick-looking green or grey).
+TONGUE_SHADES = ((125, 220, 85), (95, 145, 250), (255, 135, 60), (60, 210, 170), (185, 110, 230),
+                 (245, 80, 130), (45, 195, 235))
+for n, rgb in enumerate(TONGUE_SHADES, 1):
     png(f"tongue{n}.png", *TONGUE, "tongue", tint=rgb)
 # Coating at (274, 317) covers the tongue's outline (x 126..410, y 206..421).
 png("ToungeClener_Mask.png", 290, 224, "coating")
@@ -255,8 +262,9 @@ for n in (1, 2):
 # the held braces overlap tooth 0 (316..350 x 406..452) as soon as they reach it.
 png("braces.png", 150, 110, "braces")
 png("brush_bubble.png", 64, 64, "bubble")             # foam items, drawn at 0.3 - 0.7
-png("greenparticalTexture.png", 24, 20, "crumb", color="green")
-png("black_partical.png", 20, 18, "crumb", color="black")
+# Crumbs the suction and the drill knock off a tooth: a drop of slime, a chip of tooth.
+png("greenparticalTexture.png", 24, 20, "crumb", look="drop")
+png("black_partical.png", 20, 18, "crumb", look="chip")
 for name, tool, target in (("green_hint.png", "green_remove1.png", "Greenteeth_1.png"),
                            ("tissue_hint.png", "tissue.png", "nozzy.png"),
                            ("brush_hint.png", "brush.png", "Yellow_teeth_2.png"),
@@ -508,8 +516,9 @@ particle("dent_level_part.plist", "burst", texture="particle_star.png", colour=(
 # The braces sparkle is created parked when the scene is built and only moved onto the braces
 # when they are fitted, so it must keep emitting: a burst would be over long before.
 particle("braces_done.plist", "orbit", texture="particle_spark.png", colour=(0.85, 0.9, 1.0))
+# The suction's and the drill's reward: bubbles that rise gently round the teeth.
 particle("Dirt_Clining_Particals.plist", "burst", texture="brush_bubble.png",
-         colour=(0.7, 0.9, 1.0), count=70, speed=150, size=26)
+         colour=(0.7, 0.9, 1.0), count=70, speed=70, size=22, gravity=40)
 particle("spongeBubbles.plist", "foam", texture="brush_bubble.png")
 particle("brush_done.plist", "burst", texture="particle_star.png", colour=(1.0, 0.85, 0.2),
          count=120, speed=220, embed="gzip")
@@ -582,6 +591,38 @@ sound("Sad_Clean_Girl_Boy.mp3", 2.1, "voice", text="eww, yucky", voice="kid", sa
 sound("Smile_Clean_Girl_Boy.mp3", 1.4, "voice", text="hee hee hee!", voice="kid")
 sound("Eat.m4a", 1.7, "voice", text="nom nom nom", voice="kid")
 sound("Belch.m4a", 0.8, "burp")
+
+
+# ---------------------------------------------------------------------------------------------
+# Edges that join something: every other image ends inside its own box (its opaque pixels stay
+# off the image's edge), or a hard cut would show where the box ends. Keys are recipes (every
+# image the recipe draws) or file names; edges are "L", "R", "T" and "B" of the image (y down).
+JOINS = {
+    "splash": ("LRTB", "a full-screen picture: it runs past every edge of the window"),
+    "main_bg": ("LRTB", "a full-screen picture: it runs past every edge of the window"),
+    "level_panel": ("LRTB", "a full-screen panel: it runs past every edge of the window"),
+    "room_bg": ("LRTB", "a full-screen picture: it runs past every edge of the window"),
+    "board_bg": ("LRTB", "a full-screen picture: it runs past every edge of the window"),
+    "phase5_bg": ("LRTB", "a full-screen picture: it runs past every edge of the window"),
+    "dim_backdrop": ("LRTB", "a full-screen dimming veil: it runs past every edge of the window"),
+    "spot_mask": ("LRTB", "the darkness around the spotlight reaches past every window edge"),
+    "body": ("B", "the torso and the chair run off the bottom of the screen (y 0)"),
+    "body_shadow": ("B", "the torso's shadow runs off the bottom of the screen with it"),
+    "hint": ("T", "the board's string hangs from the hanging point at the image's top"),
+    "nose_drop": ("T", "the drop hangs from the nostril at the image's top"),
+    "uvula": ("T", "it hangs from the palate: the upper teeth and lip in front hide its top"),
+    "green_remover": ("B", "its hose ends 1000 points below the finger, always off screen"),
+    "p5_laser_light": ("L", "the beam leaves the laser's emitter at the image's left edge"),
+}
+# The edges an image may touch: those its recipe or its name joins.
+
+
+def joins(a):
+    edges = set()
+    for key in (a.recipe, a.name):
+        if key in JOINS:
+            edges |= set(JOINS[key][0])
+    return edges
 
 
 # ---------------------------------------------------------------------------------------------

@@ -79,7 +79,8 @@ kiln::Image ContactSheet::scaleDown(const kiln::Image& source, int width, int he
     return out;
 }
 
-kiln::Image ContactSheet::compose(const std::vector<kiln::Image>& images, const Layout& layout) {
+kiln::Image ContactSheet::compose(const std::vector<kiln::Image>& images, const Layout& layout,
+                                  const std::vector<int>& labels) {
     if (images.empty() || layout.columns <= 0 || layout.thumbWidth <= 0)
         return {};
     // Every cell is as tall as the tallest thumbnail.
@@ -108,16 +109,17 @@ kiln::Image ContactSheet::compose(const std::vector<kiln::Image>& images, const 
                     sheet.setPixelRGBA(x + i, y + j, (p & 0xFFu) ? (p | 0xFFu) : kBackground);
                 }
         }
-        drawNumber(sheet, x, y, k + 1, 3);
+        const auto index = static_cast<std::size_t>(k);
+        drawNumber(sheet, x, y, index < labels.size() ? labels[index] : k + 1, 3);
     }
     return sheet;
 }
 
-bool ContactSheet::write(const std::vector<std::string>& files, const std::string& output) {
+bool ContactSheet::write(const std::vector<std::string>& files, const std::string& output,
+                         const Layout& layout, const std::vector<int>& labels) {
     // Each shot is shrunk to its thumbnail as soon as it is read, so only one full-size shot
     // is held at a time (composing the thumbnails gives the same sheet: they are already at
     // the cell's width).
-    const Layout layout;
     std::vector<kiln::Image> images;
     bool any = false;
     for (const std::string& file : files) {
@@ -132,7 +134,35 @@ bool ContactSheet::write(const std::vector<std::string>& files, const std::strin
         kiln::logError("Contact sheet: none of the %zu shots could be read", files.size());
         return false;
     }
-    return compose(images, layout).savePng(output);
+    return compose(images, layout, labels).savePng(output);
+}
+
+std::vector<std::size_t> ContactSheet::sceneEnds(const std::vector<std::string>& scenes) {
+    std::vector<std::size_t> ends;
+    for (std::size_t k = 0; k < scenes.size(); ++k) {
+        if (k == 0 || scenes[k] != scenes[k - 1])
+            ends.push_back(k);
+        if (k + 1 == scenes.size() || scenes[k + 1] != scenes[k])
+            ends.push_back(k);
+    }
+    return ends;
+}
+
+bool ContactSheet::writeScenes(const std::vector<std::string>& shots,
+                               const std::vector<std::string>& scenes, const std::string& output) {
+    if (shots.size() != scenes.size()) {
+        kiln::logError("Scenes sheet: %zu shots but %zu scene names", shots.size(), scenes.size());
+        return false;
+    }
+    std::vector<std::string> files;
+    std::vector<int> labels;
+    for (const std::size_t k : sceneEnds(scenes)) {
+        files.push_back(shots[k]);
+        labels.push_back(static_cast<int>(k) + 1);
+    }
+    Layout layout;
+    layout.columns = kScenesColumns;
+    return write(files, output, layout, labels);
 }
 
 }  // namespace tuvrina::player

@@ -399,7 +399,7 @@ std::string demoScript(int patient, std::vector<DemoStageStart>* starts) {
 }
 
 int clearDemoShots(const std::string& folder) {
-    std::set<std::string> names = {kDemoContactSheet};
+    std::set<std::string> names = {kDemoContactSheet, kDemoScenesSheet};
     for (int patient = 0; patient <= kPatientCount; ++patient) {
         Script script;
         ScriptError error;

@@ -38,6 +38,8 @@ std::string demoScript(int patient = 0, std::vector<DemoStageStart>* starts = nu
 
 // The contact sheet a demo run writes beside its shots.
 inline constexpr const char* kDemoContactSheet = "contact-sheet.png";
+// Beside it: each scene visit's first and last shot on one page.
+inline constexpr const char* kDemoScenesSheet = "scenes-sheet.png";
 
 // Removes from `folder` what an earlier demo run left there: the shots of the demo with any
 // patient and its contact sheet, so that the folder holds only the new run's. Other files

@@ -163,6 +163,7 @@ int runHeadless(const HeadlessOptions& options) {
 
     int status = ScriptRunner::kOk;
     std::vector<std::string> shots;
+    std::vector<std::string> shotScenes;
     {
         GameHost::Options hostOptions;
         if (recording.isOpen()) {
@@ -209,6 +210,7 @@ int runHeadless(const HeadlessOptions& options) {
                 status = runner.run(script, options.scriptName);
             progress.finish();
             shots = runner.shots();
+            shotScenes = runner.shotScenes();
             reportMissingFiles();
         }
         if (!options.statsFile.empty()) {
@@ -228,11 +230,15 @@ int runHeadless(const HeadlessOptions& options) {
     }
 
     if (options.contactSheet && !shots.empty()) {
-        const std::string sheet =
-            (std::filesystem::path(shotsFolder) / "contact-sheet.png").string();
+        const std::string sheet = (std::filesystem::path(shotsFolder) / kDemoContactSheet).string();
         if (ContactSheet::write(shots, sheet))
             printMessage("player: " + std::to_string(shots.size()) + " shots and " + sheet);
         else
+            status = ScriptRunner::kFailed;
+        // Beside it, each scene's start and end on one page.
+        if (!ContactSheet::writeScenes(
+                shots, shotScenes,
+                (std::filesystem::path(shotsFolder) / kDemoScenesSheet).string()))
             status = ScriptRunner::kFailed;
     }
     if (removeData) {

@@ -75,6 +75,7 @@ bool ScriptRunner::shot(const std::string& file) {
     if (!image.savePng(path))
         return false;
     m_shots.push_back(path);
+    m_shotScenes.push_back(m_host.runningSceneClass());
     return true;
 }
 

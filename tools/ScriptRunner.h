@@ -37,6 +37,8 @@ public:
 
     // The shots written so far, as full paths, in order.
     const std::vector<std::string>& shots() const { return m_shots; }
+    // The scene running at each of those shots.
+    const std::vector<std::string>& shotScenes() const { return m_shotScenes; }
     // Frames a duration takes at the fixed step (at least 1 for a positive duration).
     static int framesFor(double seconds);
 
@@ -51,6 +53,7 @@ private:
     std::function<void(const std::string&)> m_out;
     std::function<void(const std::string&)> m_message;
     std::vector<std::string> m_shots;
+    std::vector<std::string> m_shotScenes;
     std::function<void(const ScriptCommand&)> m_beforeCommand;
 };
 

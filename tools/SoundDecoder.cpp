@@ -58,6 +58,23 @@ bool appendConverted(SwrContext* resampler, const AVFrame* frame, DecodedSound& 
     return true;
 }
 
+// An encoder pads its last block with silence, and an AAC file in MP4 says in its edit list how
+// long the sound really is (ffmpeg already drops the encoder's priming at the start, and both
+// ends of an MP3 with a gapless header). Played as decoded, a loop would have that padding, a
+// few milliseconds of silence, at its seam every time round: cut the sound to the stated length.
+void trimToStatedLength(const AVStream& stream, int rate, DecodedSound& sound) {
+    if (stream.duration == AV_NOPTS_VALUE || stream.duration <= 0 || stream.time_base.den <= 0)
+        return;
+    const std::int64_t stated =
+        av_rescale_q(stream.duration, stream.time_base, AVRational{1, rate});
+    const auto frames = static_cast<std::int64_t>(sound.samples.size() / 2);
+    // Only padding is cut: a stated length far under the decoded one is a damaged header, and
+    // the sound is kept whole.
+    const std::int64_t mostPadding = rate / 4;
+    if (stated > 0 && stated < frames && frames - stated <= mostPadding)
+        sound.samples.resize(static_cast<std::size_t>(stated) * 2);
+}
+
 }  // namespace
 
 std::shared_ptr<const DecodedSound> decodeSound(const std::string& path, int rate,
@@ -145,6 +162,7 @@ std::shared_ptr<const DecodedSound> decodeSound(const std::string& path, int rat
     }
     if (!appendConverted(resampler.get(), nullptr, *sound))
         return fail("sample conversion failed");
+    trimToStatedLength(*format->streams[stream], rate, *sound);
     if (sound->samples.empty())
         return fail("no sound in the file");
     return sound;

@@ -69,6 +69,26 @@ def bandpass(x, lo, hi, sr=SR):
     return lowpass(highpass(x, lo, sr), hi, sr)
 
 
+def soft_noise(seconds, seed, lo, hi, sr=SR):
+    """Noise between `lo` and `hi` Hz whose treble falls away twice as steeply as one filter's
+    (a spray or a brush heard from a little way off, not a hiss in the ear)."""
+    return lowpass(bandpass(noise(seconds, seed, sr), lo, hi, sr), hi, sr)
+
+
+def soft_start(x, seconds=0.02, sr=SR):
+    """`x` rising from silence over `seconds` (a raised cosine) from its first audible sample,
+    so that nothing starts at full level."""
+    peak = max((abs(v) for v in x), default=0.0)
+    if peak <= 0:
+        return list(x)
+    start = next(i for i, v in enumerate(x) if abs(v) >= peak * 1e-3)
+    n = max(1, int(seconds * sr))
+    out = list(x)
+    for i in range(start, min(len(x), start + n)):
+        out[i] *= 0.5 - 0.5 * math.cos(math.pi * (i - start) / n)
+    return out
+
+
 def env(x, attack=0.005, release=0.05, sr=SR, curve=1.0):
     """Linear attack, then `curve`-shaped decay over the last `release` seconds."""
     n = len(x)
@@ -273,14 +293,14 @@ def fx_polisher(sec):
 
 
 def fx_rustle(sec):
-    n = bandpass(noise(sec + 0.1, "rustle"), 1500, 7000)
+    n = soft_noise(sec + 0.1, "rustle", 700, 3500)
     wipe = 2.0 / sec * math.ceil(sec)
     n = mul(n, lambda t: 0.25 + 0.75 * math.sin(math.pi * ((t * wipe) % 1.0)) ** 2)
     return loop_fold(n, sec)
 
 
 def fx_scrub(sec):
-    n = bandpass(noise(sec + 0.1, "scrub"), 2500, 9000)
+    n = soft_noise(sec + 0.1, "scrub", 900, 3200)
     strokes = round(4 * sec) / sec
     n = mul(n, lambda t: 0.15 + 0.85 * max(0.0, math.sin(2 * math.pi * strokes * t)))
     return loop_fold(n, sec)
@@ -312,7 +332,7 @@ def fx_dryer(sec):
 
 
 def fx_hiss(sec):
-    n = highpass(noise(sec + 0.1, "hiss"), 3500)
+    n = soft_noise(sec + 0.1, "hiss", 1200, 3800)
     return loop_fold(n, sec)
 
 
@@ -325,7 +345,9 @@ def fx_germs(sec):
         b = env(tone(lambda u, f0=f0: f0 * (1 + 0.5 * math.sin(2 * math.pi * 7 * u)), 0.16,
                      shape="triangle"), 0.01, 0.08)
         mix_into(out, gain(b, 0.5), t, wrap=True)
-        t += r.uniform(0.15, 0.35)
+        # Each bubble begins before the last has died away: a chatter without silences, so
+        # the loop's seam is no different from the rest of it.
+        t += r.uniform(0.07, 0.14)
     return out
 
 
@@ -380,7 +402,7 @@ def fx_sparkle():
 def fx_snip(sec):
     out = silence(sec)
     for t in (0.0, 0.5 * sec):
-        s = env(bandpass(noise(0.05, f"snip{t}"), 3000, 9000), 0.001, 0.04)
+        s = env(soft_noise(0.05, f"snip{t}", 1500, 4500), 0.001, 0.04)
         mix_into(out, s, t + 0.05)
         mix_into(out, gain(decay(tone(3200, 0.04), 0.008), 0.5), t + 0.07)
     return out
@@ -395,16 +417,17 @@ def fx_laser(sec):
 
 
 def fx_beeps(sec):
+    # Evenly spaced, so that the pause across the loop's seam is the pause between beeps.
     out = silence(sec)
-    for t in (0.05, 0.35):
+    for t in (0.05 + k * sec / 4 for k in range(4)):
         mix_into(out, env(tone(2000, 0.15, shape="square", amp=0.4), 0.003, 0.02), t)
     return lowpass(out, 6000)
 
 
 def fx_spritz(sec):
     out = silence(sec)
-    for t in (0.05, 0.45):
-        mix_into(out, env(highpass(noise(0.25, f"spritz{t}"), 2500), 0.01, 0.15), t)
+    for t in (0.05, 0.05 + sec / 2):
+        mix_into(out, env(soft_noise(0.25, f"spritz{t}", 1200, 3800), 0.01, 0.15), t)
     return out
 
 
@@ -487,13 +510,24 @@ def music_loop(sec):
         third = 3 if root in minor else 4
         tones = [m0, m0 + third, m0 + 7]
         t0 = bar * 4 * beat
-        # Pad: a soft chord over the bar.
+        # Pad: a soft chord held from half a beat before the bar to half a beat after it, its
+        # ends cross-fading with its neighbours' (sin^2 and cos^2 add up to 1), so the pad never
+        # falls silent, at a bar line or at the loop's end.
         for m in tones:
-            n = int(4 * beat * sr)
+            n = int(5 * beat * sr)
+            edge = int(beat * sr)
             f = freq(m)
             w = 2 * math.pi * f / sr
-            pad = [0.05 * math.sin(w * i) * math.sin(math.pi * i / n) for i in range(n)]
-            mix_into(out, pad, t0, sr, wrap=True)
+
+            def shape(i, n=n, edge=edge):
+                if i < edge:
+                    return math.sin(0.5 * math.pi * i / edge) ** 2
+                if i >= n - edge:
+                    return math.cos(0.5 * math.pi * (i - (n - edge)) / edge) ** 2
+                return 1.0
+
+            pad = [0.05 * math.sin(w * i) * shape(i) for i in range(n)]
+            mix_into(out, pad, t0 - 0.5 * beat, sr, wrap=True)
         # Bass on beats 1 and 3.
         for b in (0, 2):
             mix_into(out, note(tones[0] - 12, 1.2 * beat, 0.16, 0.35, 0.1), t0 + b * beat, sr,
@@ -507,6 +541,11 @@ def music_loop(sec):
             m = choices[0]
             melody_prev = m
             mix_into(out, note(m, 0.9, 0.11, 0.25), t0 + k * beat / 2, sr, wrap=True)
+    # Every note was mixed in wrapping around, so the loop is one unbroken cycle. Its file
+    # starts a quarter beat after a note rather than on one: the seam then falls where notes
+    # ring on, and the level runs on across it instead of jumping to a fresh attack.
+    shift = int(round(beat / 4 * sr))
+    out = out[shift:] + out[:shift]
     return normalise(out, 0.6)
 
 
@@ -572,6 +611,10 @@ def encode(a, tmp_root):
             samples = LOOPS[p["kind"]](a.seconds)
         else:
             samples = EFFECTS[p["kind"]]()
+        if a.recipe != "music_loop" and not (a.recipe == "sfx" and p["kind"] in LOOPS):
+            # A sound played once rises over 20 ms; a loop's start is the middle of its cycle,
+            # which the mixer fades in as it starts the loop.
+            samples = soft_start(samples, 0.02, sr)
         write_wav(src, level(samples, sr, target), sr)
         dst = os.path.join(tmp, "out." + a.kind)
         ffmpeg_encode(src, dst, a.kind, sr)

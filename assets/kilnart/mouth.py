@@ -2,6 +2,8 @@
 
 import math
 
+from PIL import Image, ImageChops, ImageFilter
+
 from .canvas import Canvas, alpha, darker, lighter, mix
 from .palette import GUM, LIP, MOUTH, OUTLINE, SLIME, STAIN, THROAT, TONGUE, TOOTH, \
     TOOTH_EDGE, WHITE
@@ -137,7 +139,7 @@ def tongue_back(a):
     cv = Canvas(*a.size)
     with cv.design(396, 408):
         t = cv.layer()
-        t.ellipse(396, 372, 84, 40, fill=TONGUE, outline=darker(TONGUE, 0.3), width=4)
+        t.ellipse(396, 384, 84, 28, fill=TONGUE, outline=darker(TONGUE, 0.3), width=4)
         t.line([(396, 400), (396, 380)], darker(TONGUE, 0.25), 4)
         clip = cv.layer()
         clip.poly(_opening(clip, 2), fill=WHITE)
@@ -156,26 +158,66 @@ def uvula(a):
     return cv.finish()
 
 
-def _tooth_pts(cv, x0, y0, x1, y1, upper):
-    """A tooth in y-down pixels: flat root, rounded biting edge (down for upper teeth)."""
-    w = x1 - x0
-    r = w * 0.45
+# The biting edges follow the mouth's arch (design points): the upper row's edge is lowest
+# near the middle and rises to the sides (more steeply on the right, where the last tooth's
+# box stands high), the lower row's is a flatter smile.
+UPPER_BITE = (390, 396.0, 0.006, 0.0101)  # centre x, edge y there, rise per squared point
+LOWER_BITE = (388, 387.8, 0.0028, 0.0028)  # to the left and to the right
+TOOTH_MARGIN = 2.0                   # transparent pixels left round every tooth
+
+
+def _arch(arch, x):
+    x_mid, y_mid, k_left, k_right = arch
+    return y_mid + (k_left if x < x_mid else k_right) * (x - x_mid) ** 2
+
+
+def tooth_extent(at, size, upper):
+    """The drawn tooth in its image's pixels (x0, y0, x1, y1, y down): its biting edge on the
+    row's arch, its root towards the gum, both inside the box with a margin."""
+    (cx, cy), (w, h) = at, size
+    top, bottom = cy + h / 2 - TOOTH_MARGIN, cy - h / 2 + TOOTH_MARGIN   # design y
     if upper:
-        pts = [(x0, y0)] + cv.ellipse_pts(x0 + r, y1 - r, r, r, 0, 180, 90, n=8) + \
-            cv.ellipse_pts(x1 - r, y1 - r, r, r, 0, 90, 0, n=8) + [(x1, y0)]
+        bite = max(bottom, _arch(UPPER_BITE, cx))
+        y_top, y_bottom = top, bite
     else:
-        pts = [(x0, y1)] + cv.ellipse_pts(x0 + r, y0 + r, r, r, 0, 180, 270, n=8) + \
-            cv.ellipse_pts(x1 - r, y0 + r, r, r, 0, 270, 360, n=8) + [(x1, y1)]
+        bite = min(top, _arch(LOWER_BITE, cx))
+        y_top, y_bottom = bite, bottom
+    py = cy + h / 2
+    return TOOTH_MARGIN, py - y_top, w - TOOTH_MARGIN, py - y_bottom
+
+
+def _tooth_pts(cv, x0, y0, x1, y1, upper):
+    """A tooth in y-down pixels, rounded all round: a broad round biting edge (down for upper
+    teeth) and softer corners at the root."""
+    w = x1 - x0
+    rb = min(w * 0.42, (y1 - y0) * 0.45)
+    rr = min(w * 0.28, (y1 - y0) * 0.3)
+    if upper:
+        corners = ((x1 - rr, y0 + rr, rr, -90), (x1 - rb, y1 - rb, rb, 0),
+                   (x0 + rb, y1 - rb, rb, 90), (x0 + rr, y0 + rr, rr, 180))
+    else:
+        corners = ((x1 - rb, y0 + rb, rb, -90), (x1 - rr, y1 - rr, rr, 0),
+                   (x0 + rr, y1 - rr, rr, 90), (x0 + rb, y0 + rb, rb, 180))
+    pts = []
+    for cx, cy, r, a in corners:
+        pts += cv.ellipse_pts(cx, cy, r, r, 0, a, a + 90, n=8)
     return pts
+
+
+def _tooth_shape(cv, a):
+    x0, y0, x1, y1 = tooth_extent(a.p["at"], a.size, a.p["upper"])
+    return _tooth_pts(cv, x0, y0, x1, y1, a.p["upper"]), (x0, y0, x1, y1)
 
 
 @recipe("tooth")
 def tooth(a):
     w, h = a.size
     cv = Canvas(w, h, 4)
-    pts = _tooth_pts(cv, 1, 1, w - 1, h - 1, a.p["upper"])
+    pts, (x0, y0, x1, y1) = _tooth_shape(cv, a)
     cv.poly(pts, fill=TOOTH, outline=TOOTH_EDGE, width=1.6)
-    cv.line([(w * 0.3, h * 0.25), (w * 0.3, h * 0.7)], (255, 255, 255, 255), max(2, w * 0.12))
+    th = y1 - y0
+    cv.line([(x0 + (x1 - x0) * 0.3, y0 + th * 0.25), (x0 + (x1 - x0) * 0.3, y0 + th * 0.7)],
+            (255, 255, 255, 255), max(2, w * 0.12))
     return cv.finish()
 
 
@@ -186,21 +228,25 @@ def stain(a):
     r = rng("stain", a.name)
     cv = Canvas(w, h, 4)
     shape = cv.layer()
-    shape.poly(_tooth_pts(shape, 1, 1, w - 1, h - 1, upper), fill=WHITE)
+    pts, (x0, y0, x1, y1) = _tooth_shape(shape, a)
+    shape.poly(pts, fill=WHITE)
     paint = cv.layer()
     if green:
-        paint.poly(_tooth_pts(paint, 1, 1, w - 1, h - 1, upper), fill=SLIME)
+        paint.poly(pts, fill=SLIME)
         for _ in range(5):
-            paint.circle(r.uniform(2, w - 2), r.uniform(2, h - 2), r.uniform(w * 0.12, w * 0.28),
+            paint.circle(r.uniform(x0, x1), r.uniform(y0, y1), r.uniform(w * 0.12, w * 0.28),
                          fill=darker(SLIME, 0.25))
         for _ in range(3):
-            paint.circle(r.uniform(3, w - 3), r.uniform(3, h - 3), r.uniform(1.5, 3),
-                         fill=lighter(SLIME, 0.6))
+            paint.circle(r.uniform(x0 + 2, x1 - 2), r.uniform(y0 + 2, y1 - 2),
+                         r.uniform(1.5, 3), fill=lighter(SLIME, 0.6))
     else:
-        paint.poly(_tooth_pts(paint, 1, 1, w - 1, h - 1, upper), fill=alpha(STAIN, 225))
+        paint.poly(pts, fill=alpha(STAIN, 225))
         for _ in range(4):
-            paint.circle(r.uniform(2, w - 2), r.uniform(2, h - 2), r.uniform(w * 0.1, w * 0.25),
+            paint.circle(r.uniform(x0, x1), r.uniform(y0, y1), r.uniform(w * 0.1, w * 0.25),
                          fill=alpha(darker(STAIN, 0.2), 235))
+    # Soft blotches: the stain fades out as it is cleaned, and a sharp speckle would flicker
+    # as the face moves between pixels.
+    paint.img = paint.img.filter(ImageFilter.GaussianBlur(4))
     cv.paste(paint, clip=shape)
     return cv.finish()
 
@@ -214,7 +260,7 @@ def cavity(a):
     for i in range(12):
         t = 2 * math.pi * i / 12
         k = r.uniform(0.75, 1.0)
-        pts.append((w / 2 + (w / 2 - 1) * k * math.cos(t), h / 2 + (h / 2 - 1) * k * math.sin(t)))
+        pts.append((w / 2 + (w / 2 - 2) * k * math.cos(t), h / 2 + (h / 2 - 2) * k * math.sin(t)))
     cv.poly(pts, fill=(25, 18, 20, 255), outline=(110, 70, 40, 255), width=1.5)
     return cv.finish()
 
@@ -224,10 +270,10 @@ def teeth_row(a):
     """One row of six teeth; pixel x = design x - left edge (304 upper, 310 lower)."""
     upper = a.p["row"] == "upper"
     cv = Canvas(*a.size, 3)
-    if upper:  # roots hidden under the gum at the top, biting edges at design y 432
-        xs, left, y0, y1 = (320, 344, 370, 398, 424, 446, 464), 304, -4, 44
-    else:      # biting edges at design y 400, roots below the image
-        xs, left, y0, y1 = (326, 348, 370, 392, 414, 436, 456), 310, 4, 48
+    if upper:  # roots up under the gum, biting edges at design y 432
+        xs, left, y0, y1 = (320, 344, 370, 398, 424, 446, 464), 304, 2, 44
+    else:      # biting edges at design y 400, roots down by the lower lip
+        xs, left, y0, y1 = (326, 348, 370, 392, 414, 436, 456), 310, 4, 42
     for x0, x1 in zip(xs, xs[1:]):
         cv.poly(_tooth_pts(cv, x0 + 1 - left, y0, x1 - 1 - left, y1, upper), fill=TOOTH,
                 outline=TOOTH_EDGE, width=2)
@@ -238,7 +284,7 @@ def teeth_row(a):
 def water(a):
     w, h = a.size
     cv = Canvas(w, h)
-    cv.ellipse(w / 2, h / 2 + 6, w / 2 - 2, h / 2 - 8, fill=(110, 195, 255, 150),
+    cv.ellipse(w / 2, h / 2 + 6, w / 2 - 4, h / 2 - 8, fill=(110, 195, 255, 150),
                outline=(60, 150, 230, 200), width=3)
     pts = [(8 + (w - 16) * i / 30, 16 + 3 * math.sin(i * 1.3)) for i in range(31)]
     cv.line(pts, (230, 250, 255, 220), 3)
@@ -257,7 +303,7 @@ def tongue(a):
     """A soft, rounded tongue hanging out of the mouth's left corner: its root, inside the
     mouth (the right end), fades into the mouth's shadow; a groove runs down its middle."""
     tint = a.p.get("tint")
-    color = mix(TONGUE, tuple(tint) + (255,), 0.65) if tint else TONGUE
+    color = mix(TONGUE, tuple(tint) + (255,), 0.85) if tint else TONGUE
     cv = Canvas(*a.size)
     r = rng("tongue")
     with cv.design(*TONGUE_CENTRE):
@@ -283,16 +329,40 @@ def tongue(a):
         cv.paste(inner, clip=clip)
         _tongue_rim(cv, color)
         cv.ellipse(300, 372, 38, 12, fill=alpha(lighter(color, 0.55), 170), rot=-18)
-    return cv.finish()
+    return _fade_root(cv.finish())
+
+
+def _fade_root(im):
+    """The root goes back into the mouth: darkened by the shading into the mouth's colour, the
+    tongue ends in a rounded end (it reaches furthest at the middle of its height) with a soft
+    rim of a few points, so no straight edge shows in front of the lower teeth. (A long fade
+    would leave a wide band half transparent, which every dimming veil over the scene has to
+    blend again.)"""
+    w, h = im.size
+    left = TONGUE_CENTRE[0] - w / 2
+    mid = TONGUE_CENTRE[1]
+    fade = Image.new("L", (w, h), 0)
+    px = fade.load()
+    for y in range(h):
+        yd = mid + h / 2 - y - 0.5
+        end = 407 - 16 * min(1.0, ((yd - 352) / 68) ** 2)
+        for x in range(w):
+            t = (end - (left + x + 0.5)) / 3 + 0.5
+            t = max(0.0, min(1.0, t))
+            px[x, y] = int(round(255 * t * t * (3 - 2 * t)))
+    out = im.copy()
+    out.putalpha(ImageChops.multiply(im.getchannel("A"), fade))
+    return out
 
 
 def _tongue_rim(cv, color):
     """The outline again over the shading, so the edge stays crisp."""
     pts = TONGUE_SOFT + TONGUE_SOFT[:1]
-    # No rim where the root goes back into the mouth (the right end).
+    # No rim where the root goes back into the mouth (the right end and the top beside it,
+    # just under the upper teeth).
     run = []
     for p in pts:
-        if p[0] < 396:
+        if p[0] < 396 and p[1] < 417:
             run.append(p)
         elif run:
             if len(run) > 1:

@@ -63,7 +63,7 @@ def preset(a):
         speed = p.get("speed", 200)
         size = p.get("size", 30)
         d.update(angle=90.0, angleVariance=180.0, speed=float(speed),
-                 speedVariance=float(speed) * 0.4, gravityy=-260.0,
+                 speedVariance=float(speed) * 0.4, gravityy=float(p.get("gravity", -260)),
                  startParticleSize=float(size), startParticleSizeVariance=size * 0.35,
                  finishParticleSize=size * 0.25, finishParticleSizeVariance=2.0,
                  rotationStart=0.0, rotationStartVariance=180.0, rotationEnd=360.0,

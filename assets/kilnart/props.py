@@ -7,8 +7,8 @@ those pixels), so what the child sees touching a target is what the game tests.
 import math
 
 from .canvas import Canvas, alpha, darker, lighter
-from .palette import METAL, OUTLINE, SLIME, WHITE
-from .registry import recipe
+from .palette import METAL, OUTLINE, SLIME, TOOTH, TOOTH_EDGE, WHITE
+from .registry import asset, recipe
 from .scenery import handpiece
 
 PLASTIC_BLUE = (80, 170, 250, 255)
@@ -33,40 +33,48 @@ def _grip(cv, x, y, col):
 
 @recipe("green_remover")
 def green_remover(a):
-    """A slime vacuum: a wide round nozzle (the working end, pixel (130, 30)) on a metal neck,
-    a chunky orange handle held at (120, 110), and a clear hose full of green slime running
-    down off the screen."""
+    """A slime vacuum: a wide clear suction nozzle (its mouth, the working end, at pixel
+    (130, 30)) with slime being sucked in, a metal wand with a blue grip and a power button
+    (held at (120, 110)), and a ribbed hose running down off the screen."""
     w, h = a.size
     cv = _cv(a, 2)
-    orange = (255, 150, 40, 255)
-    # The hose: a clear tube with slime blobs in it.
-    hose = [(118, 170), (112, 400), (96, 700), (90, h - 20)]
-    cv.line(hose, OUTLINE, 40)
-    cv.line(hose, (215, 240, 225, 255), 30)
-    for k in range(16):
-        t = k / 15
-        x = 118 - 28 * t
-        y = 200 + (h - 240) * t
-        cv.ellipse(x, y, 9, 14, fill=SLIME)
-    # Handle with grip ridges and a button.
-    cv.rrect(92, 70, 148, 190, 22, fill=orange, outline=OUTLINE, width=6)
-    for y in (118, 134, 150, 166):
-        cv.line([(100, y), (140, y)], darker(orange, 0.25), 5)
-    cv.circle(120, 92, 9, fill=(60, 190, 250, 255), outline=OUTLINE, width=3)
-    # Metal neck and a wide vacuum nozzle, open at the top, sucking up slime.
-    cv.rrect(112, 52, 138, 76, 6, fill=METAL, outline=OUTLINE, width=5)
-    squeeze = 4 if a.p["frame"] == 2 else 0
-    cv.poly([(118, 58), (142, 58), (176 - squeeze, 22), (84 + squeeze, 22)],
-            fill=(255, 220, 50, 255), outline=OUTLINE, width=6)
-    cv.ellipse(130, 22, 46 - squeeze, 14, fill=(255, 235, 120, 255), outline=OUTLINE, width=6)
-    cv.ellipse(130, 22, 36 - squeeze, 8, fill=(40, 60, 40, 255))
-    for x, y, r in ((112, 16, 9), (130, 12, 12), (148, 16, 9)):
-        cv.circle(x, y, r, fill=SLIME, outline=darker(SLIME, 0.45), width=3)
-    cv.ellipse(130, 20, 26, 6, fill=SLIME)
-    cv.circle(126, 8, 3.5, fill=lighter(SLIME, 0.6))
+    blue = (60, 150, 235, 255)
+    hose_col = (150, 165, 190, 255)
+    # The ribbed hose, down past the bottom of the screen.
+    hose = [(120, 180), (116, 400), (100, 700), (92, h)]
+    cv.line(hose, OUTLINE, 36)
+    cv.line(hose, hose_col, 27)
+    for k in range(44):
+        t = k / 43
+        x = 120 - 28 * t
+        y = 196 + (h - 210) * t
+        cv.line([(x - 12, y), (x + 12, y)], darker(hose_col, 0.25), 3)
+    # Wand and grip with a power button.
+    cv.rrect(110, 60, 130, 96, 6, fill=METAL, outline=OUTLINE, width=5)
+    cv.rrect(96, 90, 144, 192, 20, fill=blue, outline=OUTLINE, width=6)
+    for y in (136, 152, 168):
+        cv.line([(104, y), (136, y)], darker(blue, 0.3), 4)
+    cv.circle(120, 112, 10, fill=(255, 80, 90, 255), outline=OUTLINE, width=3)
+    cv.circle(117, 109, 3, fill=WHITE)
+    # The nozzle: a clear bell flaring up to a wide round mouth, slime rushing into it.
+    squeeze = 3 if a.p["frame"] == 2 else 0
+    cv.poly([(114, 64), (146, 64), (170 - squeeze, 34), (90 + squeeze, 34)],
+            fill=(200, 235, 250, 230), outline=OUTLINE, width=5)
+    cv.line([(118, 60), (100 + squeeze, 38)], (255, 255, 255, 220), 4)
+    cv.ellipse(130, 32, 42 - squeeze, 12, fill=(200, 235, 250, 255), outline=OUTLINE, width=5)
+    cv.ellipse(130, 32, 32 - squeeze, 7, fill=(40, 60, 70, 255))
+    cv.ellipse(130, 48, 10, 14, fill=SLIME)
+    cv.ellipse(130, 70, 6, 12, fill=darker(SLIME, 0.1))
+    for x, y, r in ((116, 22, 7), (132, 18, 9), (146, 23, 6)):
+        cv.circle(x, y, r, fill=SLIME, outline=darker(SLIME, 0.45), width=2.5)
+    cv.circle(129, 14, 3, fill=lighter(SLIME, 0.6))
+    # Air rushing in: curved streaks round the mouth.
+    for sign in (-1, 1):
+        cv.arc(130 + sign * 44, 22, 8, 12, 90 + 90 * sign, 180 + 90 * sign,
+               (120, 200, 250, 255), 3)
     if a.p["frame"] == 2:
-        for dx, dy in ((-48, 14), (50, 10), (-20, -20), (24, -18)):
-            cv.circle(130 + dx, 30 + dy, 7, fill=SLIME, outline=OUTLINE, width=2)
+        for dx, dy in ((-38, -6), (38, -4), (-16, -18), (18, -16)):
+            cv.circle(130 + dx, 30 + dy, 5, fill=SLIME, outline=OUTLINE, width=2)
     return cv.finish()
 
 
@@ -136,7 +144,7 @@ def brush(a):
 def drill(a):
     """A dental drill; the bur's tip is at pixel (145, 20)."""
     cv = _cv(a)
-    handpiece(cv, 20, 155, 128, 48, 38)
+    handpiece(cv, 22, 150, 128, 48, 36)
     cv.line([(130, 40), (145, 20)], (170, 175, 190, 255), 6)
     cv.circle(145, 20, 4, fill=(120, 125, 140, 255))
     spin = (255, 200, 60, 255)
@@ -147,26 +155,44 @@ def drill(a):
     return cv.finish()
 
 
+BRACES_AT = (390, 401)   # where the braces are fitted (design points)
+
+
+def _bracket_centres(upper, size):
+    """A bracket on each tooth of a row, in the braces image's pixels: on the tooth's middle
+    across and a little towards its biting edge, so the wire follows the row's arch."""
+    from .mouth import tooth_extent
+    w, h = size
+    left, top = BRACES_AT[0] - w / 2, BRACES_AT[1] + h / 2
+    out = []
+    for i in range(6) if upper else range(6, 12):
+        t = asset(f"teeth_{i + 1}.png")
+        (cx, cy), (tw, th) = t.p["at"], t.size
+        x0, y0, x1, y1 = tooth_extent((cx, cy), (tw, th), upper)
+        y_img = y0 + (y1 - y0) * (0.6 if upper else 0.4)   # tooth pixels, y down
+        out.append((cx - left, top - (cy + th / 2 - y_img), tw))
+    return out
+
+
 @recipe("braces")
 def braces(a):
-    """Braces: a thick wire along each row of teeth with big shiny brackets and bright rubber
-    bands; the upper row over the upper teeth (design y ~429), the lower row over the lower
-    teeth (~375); fitted at (390, 401)."""
-    w, h = a.size
+    """Braces: a wire along each row of teeth, a shiny bracket on every tooth with a bright
+    rubber band; the wire ends at the last bracket of its row. Fitted at (390, 401)."""
     cv = _cv(a)
     wire = (160, 170, 190, 255)
     bands = ((255, 80, 120, 255), (60, 170, 250, 255), (255, 200, 40, 255),
              (110, 210, 90, 255), (180, 110, 240, 255), (255, 140, 40, 255))
-    for y, xs, bow in ((27, (22, 48, 76, 102, 124, 138), 6), (81, (36, 56, 76, 96, 116, 134),
-                                                                 -6)):
-        path = [(6 + (w - 12) * i / 20, y + bow * (2 * i / 20 - 1) ** 2) for i in range(21)]
-        cv.line(path, OUTLINE, 9)
-        cv.line(path, wire, 4)
-        for k, x in enumerate(xs):
-            yy = y + bow * (2 * (x - 6) / (w - 12) - 1) ** 2
-            cv.rrect(x - 10, yy - 10, x + 10, yy + 10, 4, fill=METAL, outline=OUTLINE, width=3)
-            cv.circle(x, yy, 6, fill=bands[k], outline=OUTLINE, width=2)
-            cv.circle(x - 4, yy - 5, 2.2, fill=WHITE)
+    for upper in (True, False):
+        centres = _bracket_centres(upper, a.size)
+        path = [(x, y) for x, y, _ in centres]
+        cv.line(path, OUTLINE, 7)
+        cv.line(path, wire, 3)
+        for k, (x, y, tw) in enumerate(centres):
+            bw = min(15.0, 0.56 * tw) / 2
+            bh = 6.5
+            cv.rrect(x - bw, y - bh, x + bw, y + bh, 3, fill=METAL, outline=OUTLINE, width=2.2)
+            cv.circle(x, y, min(bw, bh) - 1.6, fill=bands[k], outline=OUTLINE, width=1.6)
+            cv.circle(x - bw * 0.35, y - 2.6, 1.5, fill=WHITE)
     return cv.finish()
 
 
@@ -183,16 +209,20 @@ def bubble(a):
 
 @recipe("crumb")
 def crumb(a):
+    """What the tools knock off a tooth: a tooth-white chip (drill) or a drop of slime
+    (suction), small and clear against the mouth and the tray alike."""
     w, h = a.size
     cv = _cv(a, 4)
-    col = SLIME if a.p["color"] == "green" else (35, 30, 30, 255)
-    pts = []
-    for i in range(9):
-        t = 2 * math.pi * i / 9
-        k = 0.75 + 0.25 * math.sin(3 * t + 1)
-        pts.append((w / 2 + (w / 2 - 1) * k * math.cos(t), h / 2 + (h / 2 - 1) * k * math.sin(t)))
-    cv.poly(pts, fill=col)
-    cv.circle(w * 0.4, h * 0.38, w * 0.12, fill=alpha(lighter(col, 0.5), 200))
+    if a.p["look"] == "drop":
+        tip = (w / 2 + 3, 2.5)
+        body = cv.ellipse_pts(w / 2 - 1, h * 0.62, w * 0.3, h * 0.3, 0, -60, 240, n=24)
+        cv.poly([tip] + body, fill=SLIME, outline=darker(SLIME, 0.4), width=1.5)
+        cv.ellipse(w / 2 - 3, h * 0.56, 2, 3, fill=alpha(lighter(SLIME, 0.7), 230))
+    else:
+        pts = [(3, h * 0.45), (w * 0.35, 3), (w * 0.8, h * 0.25), (w - 3, h * 0.7),
+               (w * 0.45, h - 3)]
+        cv.poly(pts, fill=TOOTH, outline=TOOTH_EDGE, width=1.5)
+        cv.line([(w * 0.35, h * 0.35), (w * 0.6, h * 0.3)], WHITE, 2)
     return cv.finish()
 
 
@@ -238,7 +268,7 @@ def water_sprayer(a):
             cv.circle(ring * math.cos(t) * 1.3, -4 + ring * 0.75 * math.sin(t), 3,
                       fill=(40, 120, 220, 255))
     cv.pop()
-    for x, y in ((14, 12), (8, 36), (30, 6), (22, 26)):
+    for x, y in ((14, 12), (8, 36), (32, 8), (22, 26)):
         cv.ellipse(x, y, 4, 6, fill=(110, 200, 255, 255), outline=(40, 120, 220, 255), width=2)
     return cv.finish()
 
@@ -303,9 +333,9 @@ def fork(a):
     w, h = a.size
     cv = _cv(a)
     cv.rrect(w * 0.6 - 7, 4, w * 0.6 + 7, 80, 6, fill=METAL, outline=OUTLINE, width=3)
-    cv.poly([(w * 0.6 - 14, 78), (w * 0.6 + 14, 78), (w * 0.6 + 12, 96), (w * 0.6 - 12, 96)],
+    cv.poly([(w * 0.6 - 12, 78), (w * 0.6 + 12, 78), (w * 0.6 + 11, 96), (w * 0.6 - 11, 96)],
             fill=METAL, outline=OUTLINE, width=3)
-    for dx in (-10, -3.5, 3.5, 10):
+    for dx in (-9, -3, 3, 9):
         cv.line([(w * 0.6 + dx, 94), (w * 0.6 + dx, h - 4)], OUTLINE, 5)
         cv.line([(w * 0.6 + dx, 94), (w * 0.6 + dx, h - 5)], METAL, 2.5)
     return cv.finish()
@@ -324,15 +354,20 @@ def fork_skin(a):
 
 @recipe("scraper")
 def scraper(a):
-    """A tongue scraper; its loop's edge (the working end) is at pixel (25, 20)."""
+    """A tongue scraper: a handle ending in a wide, open oval loop whose far side is the
+    ridged scraping edge (the working end at pixel (25, 20))."""
     w, h = a.size
     cv = _cv(a)
     col = (110, 210, 200, 255)
-    stick(cv, 48, 60, 120, h - 20, 20, col)
+    stick(cv, 42, 54, 120, h - 20, 20, col)
     _grip(cv, 104, h - 60, col)
-    cv.ellipse(38, 38, 24, 22, outline=OUTLINE, width=11)
-    cv.ellipse(38, 38, 24, 22, outline=METAL, width=6)
-    cv.circle(25, 20, 4, fill=(150, 160, 180, 255))
+    # The loop lies across the handle (its long axis at -24 degrees), hollow inside.
+    cx, cy, rx, ry, rot = 35, 37, 27, 12, -24.4
+    cv.ellipse(cx, cy, rx, ry, outline=OUTLINE, width=12, rot=rot)
+    cv.ellipse(cx, cy, rx, ry, outline=(230, 240, 250, 255), width=6, rot=rot)
+    for x, y in cv.ellipse_pts(cx, cy, rx, ry, rot, 220, 320, n=6):
+        cv.circle(x, y, 1.7, fill=(120, 130, 150, 255))
+    cv.circle(41, 52, 6, fill=col, outline=OUTLINE, width=3)
     return cv.finish()
 
 
@@ -376,14 +411,14 @@ def shock_wand(a):
     cv.poly([(56, 108), (34, 156), (50, 156), (40, 192), (68, 140), (52, 140), (62, 108)],
             fill=(40, 40, 60, 255))
     cv.rrect(42, 34, 58, 100, 6, fill=METAL, outline=OUTLINE, width=5)
-    cv.circle(50, 22, 22 if a.p["frame"] == 2 else 18, fill=(150, 220, 255, 255))
+    cv.circle(50, 22, 19 if a.p["frame"] == 2 else 17, fill=(150, 220, 255, 255))
     cv.circle(50, 22, 14, fill=(60, 170, 255, 255), outline=OUTLINE, width=4)
     cv.circle(45, 17, 4, fill=WHITE)
     sparks = 6 if a.p["frame"] == 2 else 3
     for t in range(sparks):
         ang = math.radians(-160 + 140 * t / max(1, sparks - 1))
-        x1, y1 = 50 + 46 * math.cos(ang), 26 + 30 * math.sin(ang)
-        xm, ym = 50 + 30 * math.cos(ang + 0.35), 26 + 20 * math.sin(ang + 0.35)
+        x1, y1 = 50 + 44 * math.cos(ang), 26 + 21 * math.sin(ang)
+        xm, ym = 50 + 30 * math.cos(ang + 0.35), 26 + 16 * math.sin(ang + 0.35)
         cv.line([(50 + 18 * math.cos(ang), 22 + 18 * math.sin(ang)), (xm, ym), (x1, y1)],
                 (255, 230, 40, 255), 4)
     return cv.finish()
@@ -412,14 +447,30 @@ def bug_spray(a):
 
 @recipe("laser_pen")
 def laser_pen(a):
-    """A long laser pen: the emitter at pixel (60, 20), the finger's grip at (90, 120)."""
+    """A dentist's laser: a white handpiece with a blue band, a thin bent fibre tip whose end
+    glows (the emitter at pixel (60, 20)), a little control panel, and the finger's grip at
+    (90, 120); its cable runs on below."""
     w, h = a.size
     cv = _cv(a, 2)
-    body = (90, 100, 140, 255)
-    stick(cv, 62, 40, 100, h - 30, 30, body)
-    cv.rrect(74, 100, 106, 140, 10, fill=(255, 120, 170, 255), outline=OUTLINE, width=3)
-    stick(cv, 60, 24, 62, 46, 20, METAL)
-    cv.circle(60, 20, 7, fill=(255, 60, 60, 255), outline=OUTLINE, width=2)
+    body = (238, 242, 250, 255)
+    cv.line([(102, h - 60), (108, h - 20), (116, h - 10)], OUTLINE, 14)
+    cv.line([(102, h - 60), (108, h - 20), (116, h - 10)], (120, 130, 160, 255), 8)
+    stick(cv, 70, 74, 102, h - 60, 30, body)
+    stick(cv, 66, 50, 70, 76, 16, METAL)
+    cv.line([(66, 50), (61, 24)], OUTLINE, 8)
+    cv.line([(66, 50), (61, 24)], (210, 215, 230, 255), 4)
+    # Grip band and the control panel with its light.
+    cv.push(88, 130, rot=-math.degrees(math.atan2(32, h - 134)))
+    cv.rrect(-17, -14, 17, 14, 6, fill=(60, 150, 250, 255), outline=OUTLINE, width=3)
+    cv.rrect(-10, 40, 10, 90, 5, fill=(60, 70, 100, 255), outline=OUTLINE, width=2)
+    cv.circle(0, 52, 4, fill=(255, 70, 80, 255))
+    cv.line([(-5, 66), (5, 66)], (120, 220, 255, 255), 2)
+    cv.line([(-5, 76), (5, 76)], (120, 220, 255, 255), 2)
+    cv.pop()
+    # The glowing tip.
+    for r, al in ((16, 70), (11, 130), (7, 220)):
+        cv.circle(60, 20, r, fill=(255, 70, 90, al))
+    cv.circle(60, 20, 3.5, fill=WHITE)
     return cv.finish()
 
 
@@ -495,9 +546,14 @@ def p5_laser(a):
     """The fifth scene's laser: held at pixel (60, 40), the emitter at (95, 5), the body at 45
     degrees down to the lower left."""
     cv = _cv(a)
-    stick(cv, 88, 12, 16, 84, 22, (90, 100, 140, 255))
-    cv.circle(60, 40, 12, fill=(255, 120, 170, 255), outline=OUTLINE, width=3)
-    cv.circle(95, 5, 5, fill=(255, 60, 60, 255))
+    body = (235, 240, 250, 255)
+    stick(cv, 84, 16, 18, 82, 18, body)
+    for k in (0.55, 0.68):   # blue rings round the grip
+        x, y = 84 - 66 * k, 16 + 66 * k
+        cv.line([(x - 7, y - 7), (x + 7, y + 7)], (60, 150, 250, 255), 4)
+    cv.circle(60, 40, 9, fill=(255, 120, 170, 255), outline=OUTLINE, width=3)
+    stick(cv, 92, 8, 84, 16, 5, METAL)           # the thin fibre tip
+    cv.circle(95, 5, 3, fill=(255, 60, 60, 255))
     return cv.finish()
 
 
@@ -516,18 +572,36 @@ def p5_laser_light(a):
 
 @recipe("bug_drill")
 def bug_drill(a):
-    """A little pointed drill for bugs; its bit spins over frames 1-4."""
+    """A little power drill, bit up: a grip with a trigger, a motor body, a ridged chuck and a
+    long twist bit (its point at pixel (65, 6)) whose flutes turn over frames 1-4."""
     w, h = a.size
     cv = _cv(a)
-    body = (255, 170, 60, 255)
-    cv.rrect(36, 70, 94, h - 10, 20, fill=body, outline=OUTLINE, width=4)
-    cv.rrect(50, 40, 80, 74, 6, fill=METAL, outline=OUTLINE, width=3)
-    cv.poly([(52, 42), (78, 42), (65, 6)], fill=(200, 205, 220, 255), outline=OUTLINE, width=3)
+    body = (70, 150, 240, 255)
     f = a.p["frame"]
-    for k in range(3):
-        y = 14 + 9 * k + 2 * (f % 2)
-        cv.line([(65 - (9 - 3 * k) + f, y), (65 + (9 - 3 * k) - f, y + 5)], OUTLINE, 2)
-    cv.circle(65, 120, 14, fill=lighter(body, 0.5))
+    # Grip and trigger.
+    cv.rrect(44, 120, 86, h - 6, 14, fill=darker(body, 0.25), outline=OUTLINE, width=4)
+    for y in (140, 152, 164):
+        cv.line([(52, y), (78, y)], darker(body, 0.45), 3)
+    cv.rrect(30, 122, 46, 146, 5, fill=(255, 200, 40, 255), outline=OUTLINE, width=3)
+    # Motor body and a vent.
+    cv.rrect(32, 78, 98, 128, 16, fill=body, outline=OUTLINE, width=4)
+    for x in (52, 62, 72):
+        cv.line([(x, 92), (x, 112)], darker(body, 0.35), 3)
+    cv.circle(86, 100, 5, fill=(255, 80, 90, 255), outline=OUTLINE, width=2)
+    # Chuck.
+    cv.rrect(50, 58, 80, 80, 5, fill=METAL, outline=OUTLINE, width=3)
+    for x in (58, 65, 72):
+        cv.line([(x, 61), (x, 77)], darker(METAL, 0.3), 2)
+    # The twist bit: a shaft with slanted flutes, a sharp point.
+    cv.poly([(60, 58), (70, 58), (70, 18), (65, 6), (60, 18)], fill=(215, 220, 232, 255),
+            outline=OUTLINE, width=2.5)
+    for k in range(5):
+        y = 22 + 8 * k + 2 * (f % 4) * 0.5
+        cv.line([(60.5, y + 4), (69.5, y - 2)], darker(METAL, 0.45), 2)
+    # Spin lines beside the bit.
+    for sign in (-1, 1):
+        x = 65 + sign * (14 + 2 * (f % 2))
+        cv.arc(x, 28, 5, 10, 90 - 90 * sign, 270 - 90 * sign, (255, 200, 60, 255), 2.5)
     return cv.finish()
 
 
@@ -538,8 +612,8 @@ def cotton_stick(a):
     cv = _cv(a)
     cv.rrect(w / 2 - 7, 40, w / 2 + 7, h - 40, 6, fill=(80, 180, 250, 255), outline=OUTLINE,
              width=4)
-    for cy in (34, h - 34):
-        cv.ellipse(w / 2, cy, 24, 32, fill=WHITE, outline=OUTLINE, width=5)
+    for cy in (35, h - 35):
+        cv.ellipse(w / 2, cy, 23, 29, fill=WHITE, outline=OUTLINE, width=5)
         for dx, dy in ((-8, -10), (6, -2), (-4, 10), (8, 14)):
             cv.arc(w / 2 + dx, cy + dy, 7, 5, 200, 340, (190, 200, 220, 255), 2.5)
     return cv.finish()

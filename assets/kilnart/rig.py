@@ -9,7 +9,7 @@ import math
 
 from PIL import Image
 
-from .canvas import Canvas, darker, lighter
+from .canvas import Canvas, alpha, darker, lighter
 from .palette import CHARS, OUTLINE, WHITE
 from .registry import image, recipe
 
@@ -209,17 +209,22 @@ def eyelid(a):
     if f <= 0.0:
         cv.arc(cx, cy, WHITE_RX + 1, WHITE_RY + 1, 195, 345, lash, 5)
         for k in range(3):
-            t = math.radians(200 + 12 * k)
+            t = math.radians(206 + 11 * k)
             x0, y0 = cx + (WHITE_RX + 1) * math.cos(t), cy + (WHITE_RY + 1) * math.sin(t)
-            cv.line([(x0, y0), (x0 - 10 + 2 * k, y0 - 9 - 2 * k)], lash, 4)
+            cv.line([(x0, y0), (x0 - 4 + k, y0 - 8 - k)], lash, 4)
         return cv.finish()
+    # The lid: skin over the eye's ellipse (its darker crease too), down to its lower edge.
     skin = cv.layer()
     skin.ellipse(cx, cy, WHITE_RX + 3, WHITE_RY + 3, fill=ch["skin"])
     skin.ellipse(cx, cy - WHITE_RY, WHITE_RX + 3, 16, fill=darker(ch["skin"], 0.08))
     edge = _lid_edge(cx, cy, f)
     mask = cv.layer()
     mask.poly([(cx - 60, -10), (cx + 60, -10)] + edge[::-1], fill=WHITE)
-    cv.paste(skin, clip=mask)
+    eye = cv.layer()
+    eye.ellipse(cx, cy, WHITE_RX + 3, WHITE_RY + 3, fill=WHITE)
+    lid = cv.layer()
+    lid.paste(skin, clip=mask)
+    cv.paste(lid, clip=eye)
     # The lid's rim, clipped to the eye.
     rim = cv.layer()
     rim.line(edge, lash, 5)
@@ -229,7 +234,7 @@ def eyelid(a):
             y = edge[int(len(edge) * (0.25 + 0.25 * k))][1]
             rim.line([(x, y), (x - 4, y + 10)], lash, 4)
     inside = cv.layer()
-    inside.ellipse(cx, cy, WHITE_RX + 4, WHITE_RY + 4, fill=WHITE)
+    inside.ellipse(cx, cy, WHITE_RX + 2, WHITE_RY + 2, fill=WHITE)
     cv.paste(rim, clip=inside)
     return cv.finish()
 
@@ -239,13 +244,21 @@ def eye_closed(a):
     ch = CHARS[a.p["c"]]
     cv = _cv(a)
     cx, cy = a.size[0] / 2, a.size[1] / 2
-    cv.ellipse(cx, cy, WHITE_RX + 4, WHITE_RY + 4, fill=ch["skin"])
+    skin = ch["skin"]
     lash = (40, 25, 30, 255)
-    # Screwed shut: "<" for the screen-right eye (the game mirrors it for the left one).
-    cv.line([(cx + 26, cy - 22), (cx - 22, cy), (cx + 26, cy + 22)], lash, 7)
-    for dy in (-30, 30):
-        cv.arc(cx + 20, cy + dy, 16, 6, 200 if dy < 0 else 20, 340 if dy < 0 else 160,
-               darker(ch["skin"], 0.3), 3)
+    # The lid shut over the whole eye: skin, a little darker where it bulges over the eyeball,
+    # with a soft crease above.
+    cv.ellipse(cx, cy, WHITE_RX + 3, WHITE_RY + 3, fill=skin)
+    cv.ellipse(cx, cy - 6, WHITE_RX - 4, WHITE_RY - 16, fill=darker(skin, 0.07))
+    cv.ellipse(cx - 10, cy - 20, 18, 8, fill=alpha(lighter(skin, 0.5), 150))
+    cv.arc(cx, cy - 4, WHITE_RX - 8, WHITE_RY - 22, 205, 335, darker(skin, 0.25), 3)
+    # The lash line: a curve sagging in the middle, squeezed tight, with lashes below it.
+    line = cv.ellipse_pts(cx, cy + 2, WHITE_RX - 6, 18, 0, 10, 170, n=24)
+    cv.line(line, lash, 6)
+    for k in range(5):
+        x0, y0 = line[3 + 4 * k]
+        dx = (x0 - cx) / (WHITE_RX - 6)
+        cv.line([(x0, y0), (x0 + 7 * dx, y0 + 9 - 2 * abs(dx))], lash, 3.5)
     return cv.finish()
 
 
@@ -275,13 +288,14 @@ def _boy_cap(cv, c, ch, shadow=None):
     out = None if shadow else darker(ch["cap"], 0.4)
     cv.poly(cv.ellipse_pts(x, base, 188, 104, 0, 0, 180)[::-1] + [(x - 188, base)], fill=fill,
             outline=out, width=6)
-    cv.ellipse(x + 60, base - 4, 196, 24, fill=shadow or darker(ch["cap"], 0.15), outline=out,
+    # The brim reaches forward to the right and ends inside the image (x + 42 + 190 < x + 240).
+    cv.ellipse(x + 42, base - 4, 190, 24, fill=shadow or darker(ch["cap"], 0.15), outline=out,
                width=6)
     if shadow:
         return
     cv.poly([(x - 60, base + 8)] + cv.ellipse_pts(x, base + 8, 60, 92, 0, 0, 180)[::-1],
             fill=ch["trim"])
-    cv.circle(x, base + 102, 12, fill=ch["trim"], outline=out, width=4)
+    cv.circle(x, base + 90, 10, fill=ch["trim"], outline=out, width=4)  # inside the image top
     # A little tooth on the front.
     tx, ty = x, base + 48
     cv.poly([(tx - 16, ty + 16), (tx + 16, ty + 16), (tx + 16, ty - 4), (tx + 8, ty - 18),
@@ -470,9 +484,14 @@ def baby(a):
     w, h = a.size
     ch = CHARS[c]
     cv = Canvas(w, h, 3)
-    cv.rrect(6, 6, w - 6, h - 6, 36, fill=lighter(ch["shirt"], 0.55),
-             outline=darker(ch["shirt"], 0.2), width=6)
-    cv.ellipse(w / 2, h - 30, w * 0.46, 60, fill=ch["shirt"])
+    # A card with a border all round; the shirt fills its lower part, inside the border.
+    card = cv.layer()
+    card.rrect(6, 6, w - 6, h - 6, 36, fill=WHITE)
+    shirt = cv.layer()
+    shirt.ellipse(w / 2, h - 30, w * 0.46, 60, fill=ch["shirt"])
+    cv.rrect(6, 6, w - 6, h - 6, 36, fill=lighter(ch["shirt"], 0.55))
+    cv.paste(shirt, clip=card)
+    cv.rrect(6, 6, w - 6, h - 6, 36, outline=darker(ch["shirt"], 0.2), width=6)
     out = cv.finish()
     head = head_composite(c).crop((40, 1024 - 960, 720, 1024 - 250))  # x 40..720, y 250..960
     k = min((w - 20) / head.width, (h - 40) / head.height)

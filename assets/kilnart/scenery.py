@@ -2,7 +2,7 @@
 
 import math
 
-from PIL import Image, ImageChops, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 from .canvas import Canvas, alpha, darker, fit_icon, lighter
 from .palette import OUTLINE, SKY, TOOTH, TOOTH_EDGE, WHITE
@@ -257,10 +257,10 @@ def title_drill(a):
     cv.line([(236, 84), tip], (160, 170, 190, 255), 8)
     if a.p["frame"] == 2:
         for k in range(3):
-            cv.arc(tip[0], tip[1], 20 + 10 * k, 14 + 8 * k, 200, 340, (255, 200, 60, 255), 4)
+            cv.arc(tip[0], tip[1], 16 + 6 * k, 12 + 6 * k, 200, 340, (255, 200, 60, 255), 4)
     else:
         for k in range(3):
-            cv.arc(tip[0], tip[1], 20 + 10 * k, 14 + 8 * k, 20, 160, (255, 200, 60, 255), 4)
+            cv.arc(tip[0], tip[1], 16 + 6 * k, 12 + 6 * k, 20, 160, (255, 200, 60, 255), 4)
     _happy_tooth(cv, 262, 150, 26)
     return cv.finish()
 
@@ -458,7 +458,10 @@ def ghost(a):
     rim = ImageChops.subtract(shape.filter(ImageFilter.MaxFilter(5)), shape)
     fill = shape.point(lambda v: v * 100 // 255)
     out = Image.new("RGBA", src.size, (255, 255, 255, 0))
-    out.putalpha(ImageChops.lighter(fill, rim))
+    # The rim ends two pixels inside the image's edge, where the tool itself ends.
+    inset = Image.new("L", src.size, 0)
+    ImageDraw.Draw(inset).rectangle((2, 2, src.width - 3, src.height - 3), fill=255)
+    out.putalpha(ImageChops.multiply(ImageChops.lighter(fill, rim), inset))
     return out
 
 
@@ -549,7 +552,7 @@ def food_button(a):
 def joystick_pad(a):
     w, h = a.size
     cv = _cv(a)
-    cv.circle(w / 2, h / 2, w / 2 - 3, fill=(255, 255, 255, 110), outline=(90, 150, 230, 220),
+    cv.circle(w / 2, h / 2, w / 2 - 5, fill=(255, 255, 255, 110), outline=(90, 150, 230, 220),
               width=5)
     for rot in (0, 90, 180, 270):
         cv.push(w / 2, h / 2, rot=rot)
@@ -563,7 +566,7 @@ def joystick_pad(a):
 def joystick_knob(a):
     w, h = a.size
     cv = _cv(a)
-    cv.circle(w / 2, h / 2, w / 2 - 2, fill=(255, 120, 160, 255), outline=(190, 50, 90, 255),
+    cv.circle(w / 2, h / 2, w / 2 - 4, fill=(255, 120, 160, 255), outline=(190, 50, 90, 255),
               width=4)
     cv.circle(w / 2 - 8, h / 2 - 8, 10, fill=(255, 200, 220, 200))
     return cv.finish()
@@ -597,7 +600,7 @@ def spot_rim(a):
     w, h = a.size
     hole = a.p["hole"]
     cv = _cv(a)
-    r_out = w / 2 - 1
+    r_out = w / 2 - 4
     cv.circle(w / 2, h / 2, r_out, fill=(255, 230, 120, 255), outline=(200, 130, 30, 255),
               width=3)
     cv.circle(w / 2, h / 2, hole + 3, outline=(255, 180, 40, 255), width=4)

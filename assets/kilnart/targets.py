@@ -62,7 +62,7 @@ def bandage(a):
     w, h = a.size
     cv = _cv(a)
     col = tuple(a.p["color"]) + (255,)
-    cv.rrect(1, 1, w - 1, h - 1, 8, fill=col, outline=darker(col, 0.35), width=3)
+    cv.rrect(3, 3, w - 3, h - 3, 8, fill=col, outline=darker(col, 0.35), width=3)
     cv.rrect(w * 0.3, 6, w * 0.7, h - 6, 6, fill=lighter(col, 0.6))
     r = rng("bandage", a.p["seed"])
     for _ in range(10):
@@ -141,7 +141,7 @@ def germ(a):
     cv = _cv(a)
     col = GERM[a.p["color"]]
     ph = 2 * math.pi * (a.p["frame"] - 1) / a.p["frames"]
-    r0 = w / 2 - 8
+    r0 = w / 2 - 9.5
     pts = []
     for i in range(48):
         t = 2 * math.pi * i / 48
@@ -149,7 +149,7 @@ def germ(a):
         pts.append((w / 2 + r0 * k * math.cos(t), h / 2 + r0 * k * math.sin(t)))
     for t in range(8):
         ang = 2 * math.pi * t / 8 + 0.2 * math.sin(ph)
-        x, y = w / 2 + (r0 + 5) * math.cos(ang), h / 2 + (r0 + 5) * math.sin(ang)
+        x, y = w / 2 + (r0 + 4) * math.cos(ang), h / 2 + (r0 + 4) * math.sin(ang)
         cv.line([(w / 2, h / 2), (x, y)], darker(col, 0.3), 3)
         cv.circle(x, y, 2.5, fill=darker(col, 0.3))
     cv.poly(pts, fill=col, outline=darker(col, 0.4), width=2)
@@ -245,23 +245,32 @@ def paint_bottle(a):
 
 @recipe("drink_bottle")
 def drink_bottle(a):
-    """A drink bottle in its colour; the open one has its cap off and a drop at the neck."""
+    """A clear bottle full of its drink (the colour shows up to the neck), a small heart
+    label; the open one has its cap off and a drop at the neck."""
     w, h = a.size
     cv = _cv(a)
     col = tuple(a.p["color"]) + (255,)
+    juice = lighter(col, 0.2)
     glass = (230, 245, 255, 200)
     pts = [(36, 30), (64, 30), (64, 50), (86, 74), (86, h - 10), (14, h - 10), (14, 74),
            (36, 50)]
     cv.poly(pts, fill=glass, outline=OUTLINE, width=4)
-    cv.poly([(18, 80), (82, 80), (82, h - 14), (18, h - 14)], fill=lighter(col, 0.15))
-    cv.rrect(20, 96, 80, 124, 6, fill=WHITE)
-    cv.heart(50, 110, 9, fill=col)
+    inside = cv.layer()
+    inside.poly([(39, 42), (61, 42), (61, 52), (83, 76), (83, h - 13), (17, h - 13), (17, 76),
+                 (39, 52)], fill=WHITE)
+    drink = cv.layer()
+    drink.poly([(0, 44), (w, 44), (w, h), (0, h)], fill=juice)
+    drink.ellipse(50, 44, 24, 3, fill=lighter(col, 0.45))
+    drink.poly([(60, 80), (78, 80), (78, h - 18), (60, h - 18)], fill=darker(col, 0.15))
+    cv.paste(drink, clip=inside)
+    cv.rrect(28, 100, 72, 122, 6, fill=WHITE, outline=darker(col, 0.2), width=2)
+    cv.heart(50, 111, 7, fill=col)
     if a.p["open"]:
         cv.ellipse(50, 30, 14, 4, fill=lighter(col, 0.3), outline=OUTLINE, width=2)
-        cv.circle(50, 16, 6, fill=lighter(col, 0.2))
+        cv.circle(50, 16, 6, fill=juice)
     else:
         cv.rrect(32, 12, 68, 34, 5, fill=(255, 80, 110, 255), outline=OUTLINE, width=3)
-    cv.line([(24, 84), (24, h - 24)], (255, 255, 255, 170), 5)
+    cv.line([(24, 84), (24, h - 24)], (255, 255, 255, 190), 5)
     return cv.finish()
 
 

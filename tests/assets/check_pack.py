@@ -8,11 +8,13 @@ and have the stated size; particle plists are XML property lists with the emitte
 texture that can be found (a file of the pack or embedded data that inflates to a PNG);
 the sprite-sheet plist's frames lie inside its texture; MP3 files start with an MPEG audio
 frame (after an optional ID3 tag), M4A files are MP4 with an AAC track, and both last about
-the stated time and are not silent. Frames of one animation share one size, and the tools
+the stated time and are not silent; none starts at full level or is mostly treble, and every
+loop runs from its end into its start without a gap or a step in level. Frames of one animation share one size, and the tools
 can be grabbed where the scenes expect. Opaque art is solid inside its anti-aliased rim,
 every backdrop covers the window where the scenes centre it, texts fit their boxes and
-nothing the scenes lay over a picture covers its text, and the tongue's targets lie on the
-drawn tongue. Besides, the generator must give the same bytes
+nothing the scenes lay over a picture covers its text, the tongue's targets lie on the
+drawn tongue, and no image's art is cut off at its own edge unless the manifest says that edge
+joins something. Besides, the generator must give the same bytes
 again for a sample of every kind. Exits 1 with one line per fault.
 """
 
@@ -35,8 +37,11 @@ from PIL import Image, ImageFilter, ImageFont
 sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 sys.path.insert(0, os.path.abspath(SOURCE))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import manifest  # noqa: E402
+import sound_measures  # noqa: E402
+from kilnart.audio import LOOPS  # noqa: E402
 
 faults = []
 
@@ -189,6 +194,46 @@ def check_sound(a, path):
     level = mean_volume(path)
     if level is None or level < -40.0:
         fault(f"{a.name}: is silent (mean volume {level} dB)")
+        return
+    check_listening(a, path)
+
+
+# What a child hears: no sound starts at full level, none is a hiss of treble, and a loop runs
+# from its end into its start with no silence and no step in level that its inside does not
+# have. A loop's own start is the middle of its cycle: the mixer fades it in.
+MIN_ATTACK_MS = 10.0
+MAX_TREBLE_SHARE = 0.30   # of the energy above 6 kHz
+SEAM_SLACK_MS = 5.0
+SEAM_SLACK_DB = 6.0
+
+
+def is_loop(a):
+    return a.recipe == "music_loop" or (a.recipe == "sfx" and a.p["kind"] in LOOPS)
+
+
+def check_listening(a, path):
+    try:
+        x, rate = sound_measures.decode(path)
+    except (subprocess.CalledProcessError, KeyError, ValueError) as e:
+        fault(f"{a.name}: cannot be decoded for listening ({e})")
+        return
+    treble = sound_measures.treble_share(x, rate)
+    if treble > MAX_TREBLE_SHARE:
+        fault(f"{a.name}: {treble:.0%} of its energy lies above 6 kHz "
+              f"(at most {MAX_TREBLE_SHARE:.0%})")
+    if is_loop(a):
+        gap, inner_gap, jump, inner_jump = sound_measures.seam(x, rate)
+        if gap > inner_gap + SEAM_SLACK_MS:
+            fault(f"{a.name}: {gap:.1f} ms of silence at its loop seam, "
+                  f"{inner_gap:.1f} ms at most inside")
+        if jump > inner_jump + SEAM_SLACK_DB:
+            fault(f"{a.name}: its level steps by {jump:.1f} dB at its loop seam "
+                  f"(inside, {inner_jump:.1f} dB is typical)")
+    else:
+        attack = sound_measures.attack_ms(x, rate)
+        if attack < MIN_ATTACK_MS:
+            fault(f"{a.name}: reaches full level {attack:.0f} ms after it starts "
+                  f"(at least {MIN_ATTACK_MS:.0f} ms)")
 
 
 def mean_volume(path):
@@ -403,6 +448,39 @@ def check_opaque(pack):
             fault(f"{name}: {n} partly transparent pixels inside opaque art")
 
 
+# An image's art ends inside its box: no opaque pixel (alpha at least EDGE_ALPHA) on an edge
+# the manifest does not declare as a join (manifest.JOINS), or the sprite shows a hard cut
+# where its box ends.
+EDGE_ALPHA = 128
+
+
+def touched_edges(im):
+    """The edges ("L", "R", "T", "B") with an opaque pixel, and how many pixels touch each."""
+    a = im.convert("RGBA").getchannel("A").point(lambda v: 255 if v >= EDGE_ALPHA else 0)
+    w, h = a.size
+    strips = {"L": (0, 0, 1, h), "R": (w - 1, 0, w, h), "T": (0, 0, w, 1), "B": (0, h - 1, w, h)}
+    out = {}
+    for edge, b in strips.items():
+        n = a.crop(b).histogram()[255]
+        if n:
+            out[edge] = n
+    return out
+
+
+def check_edges(pack):
+    for a in manifest.ASSETS:
+        path = os.path.join(pack, a.name)
+        if a.kind != "png" or not os.path.isfile(path):
+            continue
+        with Image.open(path) as im:
+            touched = touched_edges(im)
+        cut = {e: n for e, n in touched.items() if e not in manifest.joins(a)}
+        if cut:
+            fault(f"{a.name}: its art is cut at the image's edge (" +
+                  ", ".join(f"{e} {n} px" for e, n in sorted(cut.items())) +
+                  "), and the manifest declares no join there")
+
+
 # Pictures with text, where the scenes centre them, and the sprites they lay over them:
 # (image, centre, scale) with the largest scale each reaches (a pulse, a pop, a rocking drill).
 FOODS = tuple((f"Food{n}_Thumb.png", at, 1.1) for n, at in enumerate(
@@ -535,6 +613,7 @@ def main():
     check_texts()
     check_tongue()
     check_opaque(pack)
+    check_edges(pack)
     if not args.skip_determinism:
         check_determinism(pack)
 

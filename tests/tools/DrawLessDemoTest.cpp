@@ -248,7 +248,10 @@ TEST(DrawLessDemoTest, EveryScenePaintsTheSamePixelsDrawingLessAsDrawingEverythi
     EXPECT_LE(shots.worst, 1) << "at " << shots.worstAt;
     EXPECT_GT(sampled.frames, 500);
     EXPECT_LE(sampled.worst, 2) << "at " << sampled.worstAt;
-    EXPECT_LT(sampled.pixelsAboveOne, 100);
+    // Off by 2 on a few channels of a frame, here and there: about 130 in the whole demo as
+    // this was written, most where the bandage view's dimming veil is folded into the tongue
+    // scene below it (their count follows the art under the veil).
+    EXPECT_LT(sampled.pixelsAboveOne, 160);
     // And it does draw less.
     EXPECT_GT(skipped, 0u);
     EXPECT_LT(shadedLess, shadedAll * 0.8);

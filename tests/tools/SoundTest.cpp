@@ -99,6 +99,50 @@ TEST(SoundDecoderTest, ThePacksMp3AndM4aDecode) {
     EXPECT_EQ(checked[1], 3);
 }
 
+// The loops the game plays run from their end straight into their start: decoded, each is as
+// long as it was made (no encoder padding at the end, no priming at the start) and the level
+// of its last 20 ms runs on into its first 20 ms.
+TEST(SoundDecoderTest, ThePacksLoopsJoinWithoutAGapAtTheirSeam) {
+    const char* pack = std::getenv("KILN_TEST_ASSETS");
+    if (!pack || !std::filesystem::exists(std::string(pack) + "/manifest.tsv"))
+        GTEST_SKIP() << "no asset pack";
+    struct Loop {
+        const char* file;
+        double seconds;
+    };
+    // The music and the tools' steady loops, both kinds of file.
+    const Loop loops[] = {{"BGSOUND.m4a", 16.0},
+                          {"Tooth Brush.m4a", 1.6},
+                          {"Laser.m4a", 1.5},
+                          {"ToungClener_Sound.m4a", 1.5},
+                          {"Dril.mp3", 1.5},
+                          {"Spray.mp3", 1.5},
+                          {"teeth polish machine.mp3", 2.0},
+                          {"Dryer.mp3", 2.0}};
+    constexpr int kRate = 44100;
+    const auto rmsDb = [](const std::vector<float>& s, std::size_t from, std::size_t frames) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + frames; ++i) {
+            const auto v = static_cast<double>(s[2 * i]);
+            sum += v * v;
+        }
+        return 10.0 * std::log10(std::max(sum / static_cast<double>(frames), 1e-20));
+    };
+    for (const Loop& loop : loops) {
+        std::string why;
+        const auto sound = decodeSound(std::string(pack) + "/" + loop.file, kRate, &why);
+        ASSERT_TRUE(sound) << loop.file << ": " << why;
+        EXPECT_NEAR(static_cast<double>(sound->frames()), loop.seconds * kRate, 2.0)
+            << loop.file << " decodes to another length than it was made";
+        const std::size_t window = kRate / 50;
+        ASSERT_GT(sound->frames(), 2 * window);
+        const double tail = rmsDb(sound->samples, sound->frames() - window, window);
+        const double head = rmsDb(sound->samples, 0, window);
+        EXPECT_GT(tail, -50.0) << loop.file << " fades out or falls silent before its seam";
+        EXPECT_NEAR(tail, head, 6.0) << loop.file << ": the level steps at the seam";
+    }
+}
+
 // The pack's sounds are levelled: every effect and voice is as loud as the others (within
 // 1 LU), and the music is well under them, so that no effect drowns another and the music
 // stays behind. Measured after decoding, by a loudness meter of its own.

@@ -150,6 +150,13 @@ TEST(PlayerRunTest, TheDemoReachesItsLastSceneCleanly) {
     EXPECT_GE(sheet.height(), ((shots + 3) / 4) * 256);
     EXPECT_TRUE(result.errors.find(std::to_string(shots) + " shots and ") != std::string::npos)
         << result.errors;
+    // Beside it, the scenes sheet: a start and an end tile for each scene the demo visits
+    // (it takes shots in every one), three visits (six 192 x 256 tiles) a row.
+    kiln::Image scenesSheet;
+    ASSERT_TRUE(scenesSheet.loadFile(runFile("shots/scenes-sheet.png")));
+    const int tiles = 2 * static_cast<int>(scenes.size());
+    EXPECT_EQ(scenesSheet.width(), 8 + 6 * (192 + 8));
+    EXPECT_EQ(scenesSheet.height(), 8 + ((tiles + 5) / 6) * (256 + 8));
 }
 
 // Where each scene creates its particle systems, in its parent's space (design points for the
