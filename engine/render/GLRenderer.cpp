@@ -141,6 +141,12 @@ bool drawLessByDefault() {
     return !all || !*all || std::strcmp(all, "0") == 0;
 }
 
+// The static layer too, unless KILN_STATIC_LAYER=0 turns it alone off (for comparisons).
+bool staticLayerByDefault() {
+    const char* layer = std::getenv("KILN_STATIC_LAYER");
+    return drawLessByDefault() && !(layer && std::strcmp(layer, "0") == 0);
+}
+
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -161,7 +167,7 @@ GLRenderer::GLRenderer(GLContext& context)
       m_textures(m_gl, m_bindings, m_stats, [this] { flush(); }),
       m_plan(m_textures),
       m_drawLess(drawLessByDefault()),
-      m_keepsLayer(drawLessByDefault()) {
+      m_keepsLayer(staticLayerByDefault()) {
     static_assert(std::size(kProgramSources) == kProgramCount);
     m_textures.setUsesAtlas(drawLessByDefault());
     m_ready = createObjects();

@@ -53,10 +53,10 @@ class GLContext;
 // folded only where the frame would otherwise shade more than its fill budget
 // (setFillBudget).
 //
-// Static layer (on with drawing less, or setKeepsStaticLayer): the bottom of the picture
-// that stays the same from frame to frame (StaticLayer.h says when) is drawn once into a
-// screen-sized render target, which each frame is copied to the screen with blending off,
-// texel for pixel; only what lies above it is drawn. It is drawn again when anything in it
+// Static layer (on with drawing less unless KILN_STATIC_LAYER=0, or setKeepsStaticLayer): the
+// bottom of the picture that stays the same from frame to frame (StaticLayer.h says when) is drawn
+// once into a screen-sized render target, which each frame is copied to the screen with blending
+// off, texel for pixel; only what lies above it is drawn. It is drawn again when anything in it
 // changes, the screen or its projection included, and made again after a lost context. An
 // 8-bit RGBA target of the screen's size holds the same pixels as the screen, so the picture
 // is the same.
