@@ -265,7 +265,7 @@ bool GLRenderer::recreateGLObjects() {
     m_textures.forget();
     m_programs.fill(Program{});
     m_vertexBuffer = m_indexBuffer = m_gridVertexBuffer = m_gridIndexBuffer = 0;
-    m_layerTexture = m_layerFramebuffer = 0;
+    m_layerTexture = 0;
     m_layerWidth = m_layerHeight = 0;
     m_layer.invalidate();
     m_colorMask[0] = m_colorMask[1] = m_colorMask[2] = m_colorMask[3] = true;
@@ -596,8 +596,8 @@ void GLRenderer::setDrawLess(bool on) {
 void GLRenderer::setKeepsStaticLayer(bool on) {
     flush();
     m_keepsLayer = on;
-    if (!on)
-        m_layer.invalidate();
+    // Starts afresh: nothing kept, nothing learnt of the frames before.
+    m_layer = StaticLayer{};
 }
 
 // ---- the static layer ----
@@ -616,13 +616,15 @@ StaticLayer::Key GLRenderer::layerKey() const {
 bool GLRenderer::ensureLayerTarget() {
     const int width = m_context.width();
     const int height = m_context.height();
-    if (m_layerFramebuffer && width == m_layerWidth && height == m_layerHeight)
+    if (m_layerTexture && width == m_layerWidth && height == m_layerHeight)
         return true;
     deleteLayerTarget();
     const GLint most = m_textures.maxTextureSize();
     if (width <= 0 || height <= 0 || width > most || height > most)
         return false;
     const GLApi& gl = m_gl;
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
     gl.GenTextures(1, &m_layerTexture);
     m_textures.bind(m_layerTexture);
     // Texel for pixel: nearest, so that the copy reads each texel as it was drawn.
@@ -631,14 +633,9 @@ bool GLRenderer::ensureLayerTarget() {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.GenFramebuffers(1, &m_layerFramebuffer);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_layerFramebuffer);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_layerTexture, 0);
-    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_bindings.framebuffer);
-    if (!complete) {
-        logWarn("Renderer: the static layer's %d x %d target is incomplete; drawn as it comes",
-                width, height);
+    if (gl.GetError() != GL_NO_ERROR) {
+        logWarn("Renderer: no %d x %d texture for the static layer; drawn as it comes", width,
+                height);
         deleteLayerTarget();
         return false;
     }
@@ -648,14 +645,12 @@ bool GLRenderer::ensureLayerTarget() {
 }
 
 void GLRenderer::deleteLayerTarget() {
-    if (m_layerFramebuffer)
-        m_gl.DeleteFramebuffers(1, &m_layerFramebuffer);
     if (m_layerTexture) {
         if (m_bindings.texture == m_layerTexture)
             m_bindings.texture = 0;
         m_gl.DeleteTextures(1, &m_layerTexture);
     }
-    m_layerTexture = m_layerFramebuffer = 0;
+    m_layerTexture = 0;
     m_layerWidth = m_layerHeight = 0;
 }
 
@@ -697,30 +692,31 @@ void GLRenderer::drawRecorded() {
     };
     std::size_t from = 0;
     if (decision.action == StaticLayer::Action::kBuild) {
+        // Drawn on the screen as usual, then the screen so far copied into the layer: the
+        // frame shades no more than it would have. Not worth a layer, the quads are drawn
+        // with the others as if nothing had been tried.
         addRange(0, decision.below);
         m_plan.decide(plan, m_stats.shadedPixels, m_fillBudget);
-        const double before = m_stats.shadedPixels;
+        const FrameStats before = m_stats;
         m_plan.build(plan, nullptr, m_stats);
         const double screen =
             static_cast<double>(m_context.width()) * static_cast<double>(m_context.height());
         const bool worth =
-            m_stats.shadedPixels - before >= kLayerWorthScreens * screen && ensureLayerTarget();
+            m_stats.shadedPixels - before.shadedPixels >= kLayerWorthScreens * screen &&
+            ensureLayerTarget();
         if (worth) {
-            m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_layerFramebuffer);
-            m_bindings.framebuffer = m_layerFramebuffer;
-            clearCurrent(m_clearColor);
+            sendDraws(m_targets.front());
+            m_textures.bind(m_layerTexture);
+            m_gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_layerWidth, m_layerHeight);
+            m_layerQuadsFrame = decision.below;
+            from = decision.below;
+        } else {
+            m_stats = before;
         }
-        sendDraws(m_targets.front());
         m_plan.clear();
         m_layer.built(worth);
-        if (worth) {
-            bindTarget(m_targets.back());
-            copyLayerToScreen();
-            m_layerQuadsFrame = decision.below;
-        }
-        from = decision.below;
     } else if (decision.action == StaticLayer::Action::kUse) {
-        if (m_layerFramebuffer && m_layerWidth == m_context.width() &&
+        if (m_layerTexture && m_layerWidth == m_context.width() &&
             m_layerHeight == m_context.height()) {
             copyLayerToScreen();
             m_layerQuadsFrame = decision.below;

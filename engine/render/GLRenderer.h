@@ -129,7 +129,8 @@ public:
     // Drawing less (see above); the default comes from the environment.
     void setDrawLess(bool on);
     bool drawsLess() const { return m_drawLess; }
-    // The static layer (see above); on by default with drawing less. Off drops it.
+    // The static layer (see above); on by default with drawing less. Either call starts it
+    // afresh (nothing kept).
     void setKeepsStaticLayer(bool on);
     bool keepsStaticLayer() const { return m_keepsLayer; }
     // Quads of the last frame that came from the static layer (0: none).
@@ -188,6 +189,7 @@ private:
     // first quads (drawing them into it first where it is built), and leaves the rest in the
     // plan.
     void drawRecorded();
+    // The layer's screen-sized texture; false (one log line) when it cannot be made.
     bool ensureLayerTarget();
     void deleteLayerTarget();
     void copyLayerToScreen();
@@ -250,7 +252,7 @@ private:
 
     StaticLayer m_layer;
     bool m_keepsLayer = true;
-    GLuint m_layerTexture = 0, m_layerFramebuffer = 0;
+    GLuint m_layerTexture = 0;
     int m_layerWidth = 0, m_layerHeight = 0;
     std::size_t m_layerQuadsShown = 0, m_layerQuadsFrame = 0;
 

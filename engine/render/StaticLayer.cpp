@@ -1,7 +1,6 @@
 #include "render/StaticLayer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "storage/Texture2D.h"
 
@@ -13,6 +12,15 @@ namespace {
 constexpr int kShortLived = 8;
 // A layer that served this long lets the next one be built as soon as usual again.
 constexpr int kLongLived = 120;
+
+bool sameVertex(const QuadVertex& a, const QuadVertex& b) {
+    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.color == b.color;
+}
+
+bool sameQuad(const Quad& a, const Quad& b) {
+    return sameVertex(a.bl, b.bl) && sameVertex(a.br, b.br) && sameVertex(a.tl, b.tl) &&
+           sameVertex(a.tr, b.tr);
+}
 
 }  // namespace
 
@@ -59,7 +67,7 @@ std::size_t StaticLayer::matchingQuads() const {
         const std::size_t endX = x.first + x.count;
         const std::size_t endY = y.first + y.count;
         for (const std::size_t end = std::min(endX, endY); i < end; ++i)
-            if (std::memcmp(&now.quads[i], &before.quads[i], sizeof(Quad)) != 0)
+            if (!sameQuad(now.quads[i], before.quads[i]))
                 return i;
         if (i == endX)
             ++a;

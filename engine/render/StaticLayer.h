@@ -20,14 +20,14 @@ class Texture2D;
 // - kDraw: drawn as they come (nothing kept, or what is kept changed);
 // - kUse: the first `below` quads are what the layer keeps: the renderer copies its pixels to
 //   the screen and draws only the quads after them;
-// - kBuild: the first `below` quads have stayed the same long enough: the renderer draws them
-//   into the layer (a screen-sized render target cleared as the screen is), copies it to the
-//   screen and draws the rest, then says whether it kept the layer (built()).
-// Drawing the same quads in the same order into an 8-bit target of the screen's size and
-// copying it 1:1 gives the same pixels, so the picture does not change.
+// - kBuild: the first `below` quads have stayed the same long enough: the renderer draws them,
+//   copies what the screen holds then into the layer (a screen-sized texture) and draws the
+//   rest, then says whether it kept the layer (built()).
+// Copying the layer back 1:1 gives the pixels the same quads drew, so the picture does not
+// change.
 //
-// What keeps a quad the same: its vertices (positions, colours, texture coordinates, bit for
-// bit), its texture (the same object, GL name and version: an image swapped, reloaded or
+// What keeps a quad the same: its vertices (positions, colours, texture coordinates, equal
+// values), its texture (the same object, GL name and version: an image swapped, reloaded or
 // refiltered is another) and blend function, and the frame around it (Key: the screen's size,
 // viewport, projection and clear colour). A quad of a render target ends what can be kept: its
 // pixels change without a new version. A texture destroyed (forgetTexture) or a lost context
