@@ -267,6 +267,7 @@ bool GLRenderer::recreateGLObjects() {
     m_vertexBuffer = m_indexBuffer = m_gridVertexBuffer = m_gridIndexBuffer = 0;
     m_layerTexture = 0;
     m_layerWidth = m_layerHeight = 0;
+    m_layerUnusable = false;
     m_layer.invalidate();
     m_colorMask[0] = m_colorMask[1] = m_colorMask[2] = m_colorMask[3] = true;
     m_ready = createObjects();
@@ -620,11 +621,16 @@ bool GLRenderer::ensureLayerTarget() {
         return true;
     deleteLayerTarget();
     const GLint most = m_textures.maxTextureSize();
-    if (width <= 0 || height <= 0 || width > most || height > most)
+    if (m_layerUnusable || width <= 0 || height <= 0 || width > most || height > most)
         return false;
     const GLApi& gl = m_gl;
     while (gl.GetError() != GL_NO_ERROR) {
     }
+    // The texture takes the screen's channels (a window may have no alpha): copying into a
+    // texture with channels the framebuffer lacks is an error in GLES 2.0.
+    GLint alphaBits = 0;
+    gl.GetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
     gl.GenTextures(1, &m_layerTexture);
     m_textures.bind(m_layerTexture);
     // Texel for pixel: nearest, so that the copy reads each texel as it was drawn.
@@ -632,7 +638,8 @@ bool GLRenderer::ensureLayerTarget() {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
+                  GL_UNSIGNED_BYTE, nullptr);
     if (gl.GetError() != GL_NO_ERROR) {
         logWarn("Renderer: no %d x %d texture for the static layer; drawn as it comes", width,
                 height);
@@ -704,17 +711,26 @@ void GLRenderer::drawRecorded() {
         const bool worth =
             m_stats.shadedPixels - before.shadedPixels >= kLayerWorthScreens * screen &&
             ensureLayerTarget();
+        bool kept = false;
         if (worth) {
             sendDraws(m_targets.front());
+            from = decision.below;
             m_textures.bind(m_layerTexture);
             m_gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_layerWidth, m_layerHeight);
-            m_layerQuadsFrame = decision.below;
-            from = decision.below;
+            kept = m_gl.GetError() == GL_NO_ERROR;
+            if (kept) {
+                m_layerQuadsFrame = decision.below;
+            } else {
+                // The frame is right (drawn as usual); the layer is not tried again.
+                logWarn("Renderer: the screen cannot be copied into the static layer; it is off");
+                deleteLayerTarget();
+                m_layerUnusable = true;
+            }
         } else {
             m_stats = before;
         }
         m_plan.clear();
-        m_layer.built(worth);
+        m_layer.built(kept);
     } else if (decision.action == StaticLayer::Action::kUse) {
         if (m_layerTexture && m_layerWidth == m_context.width() &&
             m_layerHeight == m_context.height()) {

@@ -253,6 +253,8 @@ private:
     StaticLayer m_layer;
     bool m_keepsLayer = true;
     GLuint m_layerTexture = 0;
+    // The screen could not be copied into the layer (until a new context).
+    bool m_layerUnusable = false;
     int m_layerWidth = 0, m_layerHeight = 0;
     std::size_t m_layerQuadsShown = 0, m_layerQuadsFrame = 0;
 
