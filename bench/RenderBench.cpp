@@ -2,7 +2,8 @@
 // textures (in runs of five of a texture, as images of one object usually lie together) and
 // 4 particle systems of 200 particles each, on a 768 x 1024 screen. Measured against the
 // floor: the same quads, captured from the scene, drawn by a minimal raw GLES 2.0 loop with
-// one vertex upload per frame and one draw call per run of equal texture. Each frame ends with
+// one vertex upload per frame, the images on one page as the engine's atlas puts them and one
+// draw call per run of equal texture and blend function (RawFloor.h). Each frame ends with
 // glFinish so that the time is the GPU's (llvmpipe's) as well as ours.
 //
 // BM_EngineFrame and BM_FloorFrame time each alone; BM_SideBySide alternates the two frame
@@ -12,12 +13,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RawFloor.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
@@ -127,187 +130,52 @@ public:
     std::vector<Run> runs;
 };
 
-// The floor: the captured quads drawn with nothing but GLES 2.0 calls.
-class RawFloor {
-public:
-    RawFloor(GLContext& context, const std::vector<QuadRecorder::Run>& runs) : m_context(context) {
-        const GLApi& gl = context.gl();
-        m_program = buildProgram(gl);
-        m_rowX = gl.GetUniformLocation(m_program, "u_rowX");
-        m_rowY = gl.GetUniformLocation(m_program, "u_rowY");
-        gl.GenBuffers(1, &m_vertexBuffer);
-        gl.GenBuffers(1, &m_indexBuffer);
-        for (const QuadRecorder::Run& run : runs) {
-            Batch batch;
-            batch.texture = uploadTexture(gl, run.texture);
-            batch.src = run.blend.src == GL_SRC_ALPHA ? GL_ONE : run.blend.src;
-            batch.dst = run.blend.dst;
-            batch.first = static_cast<GLsizei>(m_quads.size());
-            batch.count = static_cast<GLsizei>(run.quads.size());
-            m_quads.insert(m_quads.end(), run.quads.begin(), run.quads.end());
-            m_batches.push_back(batch);
-        }
-        std::vector<std::uint16_t> indices;
-        for (std::size_t q = 0; q < m_quads.size(); ++q) {
-            const auto base = static_cast<std::uint16_t>(q * 4);
-            for (int k : {0, 1, 2, 1, 3, 2})
-                indices.push_back(static_cast<std::uint16_t>(base + k));
-        }
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                      static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                      indices.data(), GL_STATIC_DRAW);
-    }
-    ~RawFloor() {
-        const GLApi& gl = m_context.gl();
-        for (GLuint t : m_ownTextures)
-            gl.DeleteTextures(1, &t);
-        gl.DeleteBuffers(1, &m_vertexBuffer);
-        gl.DeleteBuffers(1, &m_indexBuffer);
-        gl.DeleteProgram(m_program);
-    }
-    RawFloor(const RawFloor&) = delete;
-    RawFloor& operator=(const RawFloor&) = delete;
-
-    void frame() {
-        const GLApi& gl = m_context.gl();
-        gl.BindFramebuffer(GL_FRAMEBUFFER, m_context.screenFramebuffer());
-        gl.Viewport(0, 0, m_context.width(), m_context.height());
-        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl.ClearColor(0, 0, 0, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT);
-        gl.Enable(GL_BLEND);
-        gl.UseProgram(m_program);
-        gl.Uniform3f(m_rowX, 2.0f / kWidth, 0.0f, -1.0f);
-        gl.Uniform3f(m_rowY, 0.0f, 2.0f / kHeight, -1.0f);
-        gl.ActiveTexture(GL_TEXTURE0);
-        gl.BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-        // The quads change every frame in a game: upload them every frame, once.
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_quads.size() * sizeof(Quad)),
-                      m_quads.data(), GL_STREAM_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
-        gl.EnableVertexAttribArray(0);
-        gl.EnableVertexAttribArray(1);
-        gl.EnableVertexAttribArray(2);
-        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-        gl.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                               reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
-        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
-        GLuint bound = 0;
-        GLenum src = 0, dst = 0;
-        for (const Batch& b : m_batches) {
-            if (b.texture != bound) {
-                gl.BindTexture(GL_TEXTURE_2D, b.texture);
-                bound = b.texture;
-            }
-            if (b.src != src || b.dst != dst) {
-                gl.BlendFunc(b.src, b.dst);
-                src = b.src;
-                dst = b.dst;
-            }
-            gl.DrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_SHORT,
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b.first) * 6 *
-                                                          sizeof(std::uint16_t)));
-        }
-        gl.Finish();
-    }
-    std::size_t drawCalls() const { return m_batches.size(); }
-    std::size_t quads() const { return m_quads.size(); }
-
-private:
-    struct Batch {
-        GLuint texture = 0;
-        GLenum src = GL_ONE, dst = GL_ONE_MINUS_SRC_ALPHA;
-        GLsizei first = 0, count = 0;
+// The floor: the captured quads drawn with nothing but GLES 2.0 calls (RawFloor.h), every
+// image on one page as the engine's atlas puts them, so that the quads batch as the engine's
+// do (one draw call per run of equal blend function).
+std::unique_ptr<bench::RawFloor> makeFloor(GLContext& context,
+                                           const std::vector<QuadRecorder::Run>& runs) {
+    std::vector<Texture2D*> sources;
+    for (const QuadRecorder::Run& run : runs)
+        if (std::find(sources.begin(), sources.end(), run.texture) == sources.end())
+            sources.push_back(run.texture);
+    auto sizeOf = [](Texture2D* t) {
+        return t ? std::pair{t->image().width(), t->image().height()} : std::pair{1, 1};
     };
-
-    static GLuint buildProgram(const GLApi& gl) {
-        const char* vertex = R"(
-attribute vec2 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform vec3 u_rowX;
-uniform vec3 u_rowY;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() {
-    vec3 h = vec3(a_position, 1.0);
-    gl_Position = vec4(dot(u_rowX, h), dot(u_rowY, h), 0.0, 1.0);
-    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
-    v_texCoord = a_texCoord;
-})";
-        const char* fragment = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-})";
-        auto compile = [&gl](GLenum type, const char* source) {
-            const GLuint shader = gl.CreateShader(type);
-            gl.ShaderSource(shader, 1, &source, nullptr);
-            gl.CompileShader(shader);
-            return shader;
-        };
-        const GLuint program = gl.CreateProgram();
-        const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-        const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-        gl.AttachShader(program, vs);
-        gl.AttachShader(program, fs);
-        gl.BindAttribLocation(program, 0, "a_position");
-        gl.BindAttribLocation(program, 1, "a_color");
-        gl.BindAttribLocation(program, 2, "a_texCoord");
-        gl.LinkProgram(program);
-        gl.DeleteShader(vs);
-        gl.DeleteShader(fs);
-        gl.UseProgram(program);
-        gl.Uniform1i(gl.GetUniformLocation(program, "u_texture"), 0);
-        return program;
+    // A cell per image, a texel of transparent margin around each.
+    int cell = 1;
+    for (Texture2D* t : sources)
+        cell = std::max({cell, sizeOf(t).first + 2, sizeOf(t).second + 2});
+    const auto perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(sources.size()))));
+    const int side = perRow * cell;
+    Image page(side, side);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const int x0 = static_cast<int>(i) % perRow * cell + 1;
+        const int y0 = static_cast<int>(i) / perRow * cell + 1;
+        const auto [w, h] = sizeOf(sources[i]);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                page.setPixelRGBA(x0 + x, y0 + y,
+                                  sources[i] ? sources[i]->image().pixelRGBA(x, y) : 0xffffffffu);
     }
-
-    // One GL texture per engine texture, premultiplied as the engine's are.
-    GLuint uploadTexture(const GLApi& gl, Texture2D* texture) {
-        for (std::size_t i = 0; i < m_sources.size(); ++i)
-            if (m_sources[i] == texture)
-                return m_ownTextures[i];
-        std::vector<std::uint8_t> pixels{255, 255, 255, 255};
-        int w = 1, h = 1;
-        if (texture) {
-            const Image& image = texture->image();
-            w = image.width();
-            h = image.height();
-            pixels.assign(image.data(), image.data() + image.byteSize());
-            for (std::size_t i = 0; i < pixels.size(); i += 4)
-                for (std::size_t k = 0; k < 3; ++k)
-                    pixels[i + k] = static_cast<std::uint8_t>(pixels[i + k] * pixels[i + 3] / 255);
-        }
-        GLuint name = 0;
-        gl.GenTextures(1, &name);
-        gl.BindTexture(GL_TEXTURE_2D, name);
-        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        m_sources.push_back(texture);
-        m_ownTextures.push_back(name);
-        return name;
+    auto floor = std::make_unique<bench::RawFloor>(context);
+    const GLuint name = floor->addTexture(page);
+    for (const QuadRecorder::Run& run : runs) {
+        const auto index = static_cast<std::size_t>(
+            std::find(sources.begin(), sources.end(), run.texture) - sources.begin());
+        const auto x0 = static_cast<float>(static_cast<int>(index) % perRow * cell + 1);
+        const auto y0 = static_cast<float>(static_cast<int>(index) / perRow * cell + 1);
+        const auto [w, h] = sizeOf(run.texture);
+        std::vector<Quad> quads = run.quads;
+        for (Quad& q : quads)
+            for (QuadVertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+                v->u = (x0 + v->u * static_cast<float>(w)) / static_cast<float>(side);
+                v->v = (y0 + v->v * static_cast<float>(h)) / static_cast<float>(side);
+            }
+        floor->add(name, run.blend.src, run.blend.dst, quads.data(), quads.size());
     }
-
-    GLContext& m_context;
-    GLuint m_program = 0;
-    GLint m_rowX = -1, m_rowY = -1;
-    GLuint m_vertexBuffer = 0, m_indexBuffer = 0;
-    std::vector<Quad> m_quads;
-    std::vector<Batch> m_batches;
-    std::vector<Texture2D*> m_sources;
-    std::vector<GLuint> m_ownTextures;
-};
+    return floor;
+}
 
 // The scene, its device and the floor, made once for all benchmarks of the run.
 class Stage {
@@ -348,7 +216,7 @@ public:
     // After the floor's raw calls the renderer must set its GL state again.
     void handBackToEngine() { m_device->glRenderer()->invalidateStateCache(); }
     FrameStats engineStats() const { return m_device->renderer().lastFrameStats(); }
-    const RawFloor& floor() const { return *m_floor; }
+    const bench::RawFloor& floor() const { return *m_floor; }
 
 private:
     static std::unique_ptr<Stage>& slot() {
@@ -403,12 +271,12 @@ private:
 
         QuadRecorder recorder;
         scene->visit(recorder, AffineTransform::identity());
-        m_floor = std::make_unique<RawFloor>(*m_device->context(), recorder.runs);
+        m_floor = makeFloor(*m_device->context(), recorder.runs);
         handBackToEngine();
     }
 
     std::unique_ptr<RenderDevice> m_device;
-    std::unique_ptr<RawFloor> m_floor;
+    std::unique_ptr<bench::RawFloor> m_floor;
     std::string m_failure;
 };
 

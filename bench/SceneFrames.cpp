@@ -9,7 +9,12 @@
 // One benchmark per scene, state and size: BM_Scene/<scene>/<state>/<size>, with counters
 // median_ms, p95_ms (frame wall time, finished), draw_calls, texture_binds, shaded_screens (medians
 // per frame), peak_rss_mb (of the whole run at that size) and the largest frame's draw_calls_most
-// and shaded_screens_most. The time column says nothing (the frames are measured in the child
+// and shaded_screens_most; and, drawn in the same process right after every engine frame, the
+// floor for one screen (one full-screen textured quad blended "over", RawFloor.h) and for the
+// frame's shaded screens (as many full-screen quads, the fraction as part of one), their
+// medians floor1_ms and floorN_ms, engine_over_floor1 (the median frame over the median floor
+// of one screen) and engine_over_floorN (the median of each frame over its own floor). The
+// time column says nothing (the frames are measured in the child
 // process, before the benchmarks report). Set LP_NUM_THREADS=2 for the fill rate of a low-end
 // phone.
 
@@ -31,8 +36,10 @@
 
 #include "DemoScript.h"
 #include "GameHost.h"
+#include "RawFloor.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "render/GLRenderer.h"
 #include "render/RenderDevice.h"
 #include "render/Renderer.h"
 
@@ -55,6 +62,7 @@ struct Frame {
     double ms = 0;
     unsigned drawCalls = 0, binds = 0;
     double shadedScreens = 0;
+    double floor1Ms = 0, floorNMs = 0;
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -67,7 +75,8 @@ double percentile(std::vector<double> values, double p) {
 
 // Plays the demo at `size` and writes one line per scene and state to `out`:
 // "<scene> <state> <frames> <median ms> <p95 ms> <draw calls> <binds> <shaded> <peak MB>
-// <most draw calls> <most shaded>".
+// <most draw calls> <most shaded> <floor1 ms> <floorN ms> <engine over floor1>
+// <engine over floorN>".
 int playAndReport(const Size& size, std::FILE* out) {
     tuvrina::player::Script script;
     tuvrina::player::ScriptError error;
@@ -93,12 +102,41 @@ int playAndReport(const Size& size, std::FILE* out) {
     }
     bool fingerDown = false, boardOpen = false;
     std::map<std::pair<std::string, std::string>, std::vector<Frame>> frames;
+    // The floors: full-screen quads of a screen-sized image (a gradient, opaque).
+    kiln::bench::RawFloor floor(*host.device().context());
+    kiln::Image screenImage(size.width, size.height);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            screenImage.setPixelRGBA(x, y,
+                                     (static_cast<std::uint32_t>(x * 255 / size.width) << 24) |
+                                         (static_cast<std::uint32_t>(y * 255 / size.height) << 16) |
+                                         0x80ffu);
+    const GLuint screenTexture = floor.addTexture(screenImage);
+    const auto w = static_cast<float>(size.width);
+    const auto h = static_cast<float>(size.height);
+    const kiln::Quad fullScreen = kiln::bench::rawQuad(0, 0, w, h);
+    auto floorOf = [&](double screens) {
+        floor.clear();
+        for (; screens >= 1.0; screens -= 1.0)
+            floor.add(screenTexture, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, &fullScreen, 1);
+        const auto part = static_cast<float>(screens);
+        if (part > 0) {
+            const kiln::Quad rest = kiln::bench::rawQuad(0, 0, w, h * part, 0, 0, 1, part);
+            floor.add(screenTexture, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, &rest, 1);
+        }
+        return floor.frame();
+    };
     host.setAfterFrame([&] {
         const kiln::FrameStats stats = host.device().renderer().lastFrameStats();
         const std::string scene = host.runningSceneClass();
         const std::string kind = boardOpen ? "board" : fingerDown ? "tool" : "rest";
-        frames[{scene, kind}].push_back(Frame{host.lastFrameMilliseconds(), stats.drawCalls,
-                                              stats.textureBinds, stats.shadedScreens()});
+        Frame frame{host.lastFrameMilliseconds(), stats.drawCalls, stats.textureBinds,
+                    stats.shadedScreens()};
+        frame.floor1Ms = floorOf(1.0);
+        frame.floorNMs = floorOf(frame.shadedScreens);
+        // The floor's raw calls changed GL state behind the renderer's back.
+        host.device().glRenderer()->invalidateStateCache();
+        frames[{scene, kind}].push_back(frame);
     });
     ScriptRunner runner(
         host, folder, [](const std::string&) {}, [](const std::string&) {});
@@ -125,17 +163,24 @@ int playAndReport(const Size& size, std::FILE* out) {
     getrusage(RUSAGE_SELF, &usage);
     const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     for (const auto& [key, list] : frames) {
-        std::vector<double> ms, calls, binds, shaded;
+        std::vector<double> ms, calls, binds, shaded, floor1, floorN, overN;
         for (const Frame& f : list) {
             ms.push_back(f.ms);
             calls.push_back(f.drawCalls);
             binds.push_back(f.binds);
             shaded.push_back(f.shadedScreens);
+            floor1.push_back(f.floor1Ms);
+            floorN.push_back(f.floorNMs);
+            overN.push_back(f.floorNMs > 0 ? f.ms / f.floorNMs : 0.0);
         }
-        std::fprintf(out, "%s %s %zu %.3f %.3f %.0f %.0f %.3f %.1f %.0f %.3f\n", key.first.c_str(),
-                     key.second.c_str(), list.size(), percentile(ms, 0.5), percentile(ms, 0.95),
-                     percentile(calls, 0.5), percentile(binds, 0.5), percentile(shaded, 0.5),
-                     peakMb, percentile(calls, 1.0), percentile(shaded, 1.0));
+        const double median = percentile(ms, 0.5);
+        const double median1 = percentile(floor1, 0.5);
+        std::fprintf(out, "%s %s %zu %.3f %.3f %.0f %.0f %.3f %.1f %.0f %.3f %.3f %.3f %.3f %.3f\n",
+                     key.first.c_str(), key.second.c_str(), list.size(), median,
+                     percentile(ms, 0.95), percentile(calls, 0.5), percentile(binds, 0.5),
+                     percentile(shaded, 0.5), peakMb, percentile(calls, 1.0),
+                     percentile(shaded, 1.0), median1, percentile(floorN, 0.5),
+                     median1 > 0 ? median / median1 : 0.0, percentile(overN, 0.5));
     }
     std::fflush(out);
     std::error_code ignored;
@@ -148,6 +193,7 @@ struct Result {
     std::size_t frames = 0;
     double medianMs = 0, p95Ms = 0, drawCalls = 0, binds = 0, shaded = 0, peakMb = 0;
     double mostDrawCalls = 0, mostShaded = 0;
+    double floor1Ms = 0, floorNMs = 0, overFloor1 = 0, overFloorN = 0;
 };
 
 // Runs playAndReport in a child process and reads its lines.
@@ -176,7 +222,8 @@ std::vector<Result> measure(const Size& size) {
     Result r;
     r.size = size.name();
     while (lines >> r.scene >> r.state >> r.frames >> r.medianMs >> r.p95Ms >> r.drawCalls >>
-           r.binds >> r.shaded >> r.peakMb >> r.mostDrawCalls >> r.mostShaded)
+           r.binds >> r.shaded >> r.peakMb >> r.mostDrawCalls >> r.mostShaded >> r.floor1Ms >>
+           r.floorNMs >> r.overFloor1 >> r.overFloorN)
         results.push_back(r);
     return results;
 }
@@ -212,6 +259,11 @@ int main(int argc, char** argv) {
                     // The largest frame of the scene and state.
                     state.counters["draw_calls_most"] = r.mostDrawCalls;
                     state.counters["shaded_screens_most"] = r.mostShaded;
+                    // The floors, drawn after each frame in the same process.
+                    state.counters["floor1_ms"] = r.floor1Ms;
+                    state.counters["floorN_ms"] = r.floorNMs;
+                    state.counters["engine_over_floor1"] = r.overFloor1;
+                    state.counters["engine_over_floorN"] = r.overFloorN;
                 })
                 ->UseManualTime()
                 ->Iterations(1)

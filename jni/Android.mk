@@ -188,6 +188,7 @@ LOCAL_SRC_FILES := \
     ../engine/render/RenderDevice.cpp \
     ../engine/render/RenderTargetPool.cpp \
     ../engine/render/Renderer.cpp \
+    ../engine/render/StaticLayer.cpp \
     ../engine/scene/Layer.cpp \
     ../engine/scene/LayerColor.cpp \
     ../engine/scene/Menu.cpp \

@@ -31,6 +31,7 @@ namespace kiln {
     X(PFNGLCLEARCOLORPROC, ClearColor)                             \
     X(PFNGLCOLORMASKPROC, ColorMask)                               \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                       \
+    X(PFNGLCOPYTEXSUBIMAGE2DPROC, CopyTexSubImage2D)               \
     X(PFNGLCREATEPROGRAMPROC, CreateProgram)                       \
     X(PFNGLCREATESHADERPROC, CreateShader)                         \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                       \

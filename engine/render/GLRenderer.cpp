@@ -20,6 +20,10 @@ static_assert(kMaxBatchQuads * 4 <= 65536);
 static_assert(sizeof(QuadVertex) == 20 && sizeof(Quad) == 80,
               "quads are sent to GL as they are laid out in memory");
 
+// The static layer is kept only where the quads below it shade at least this many screens:
+// copying it costs one screen (without blending), so below that it would save little.
+constexpr double kLayerWorthScreens = 1.2;
+
 constexpr GLuint kPositionAttribute = 0;
 constexpr GLuint kColorAttribute = 1;
 constexpr GLuint kTexCoordAttribute = 2;
@@ -137,6 +141,12 @@ bool drawLessByDefault() {
     return !all || !*all || std::strcmp(all, "0") == 0;
 }
 
+// The static layer too, unless KILN_STATIC_LAYER=0 turns it alone off (for comparisons).
+bool staticLayerByDefault() {
+    const char* layer = std::getenv("KILN_STATIC_LAYER");
+    return drawLessByDefault() && !(layer && std::strcmp(layer, "0") == 0);
+}
+
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -156,7 +166,8 @@ GLRenderer::GLRenderer(GLContext& context)
       m_gl(context.gl()),
       m_textures(m_gl, m_bindings, m_stats, [this] { flush(); }),
       m_plan(m_textures),
-      m_drawLess(drawLessByDefault()) {
+      m_drawLess(drawLessByDefault()),
+      m_keepsLayer(staticLayerByDefault()) {
     static_assert(std::size(kProgramSources) == kProgramCount);
     m_textures.setUsesAtlas(drawLessByDefault());
     m_ready = createObjects();
@@ -233,6 +244,7 @@ bool GLRenderer::createObjects() {
 
 void GLRenderer::destroyObjects() {
     const GLApi& gl = m_gl;
+    deleteLayerTarget();
     for (Program& program : m_programs) {
         if (program.id)
             gl.DeleteProgram(program.id);
@@ -253,6 +265,10 @@ bool GLRenderer::recreateGLObjects() {
     m_textures.forget();
     m_programs.fill(Program{});
     m_vertexBuffer = m_indexBuffer = m_gridVertexBuffer = m_gridIndexBuffer = 0;
+    m_layerTexture = 0;
+    m_layerWidth = m_layerHeight = 0;
+    m_layerUnusable = false;
+    m_layer.invalidate();
     m_colorMask[0] = m_colorMask[1] = m_colorMask[2] = m_colorMask[3] = true;
     m_ready = createObjects();
     if (!m_ready)
@@ -355,6 +371,7 @@ void GLRenderer::onTextureDestroyed(Texture2D& texture) {
         if (record->framebuffer && target.framebuffer == record->framebuffer)
             KILN_ASSERT(false, "Render target destroyed while it is being drawn into");
     }
+    m_layer.forgetTexture(texture);
     m_textures.destroyed(texture);
 }
 
@@ -550,10 +567,15 @@ void GLRenderer::beginFrame() {
     updateScreenTarget();
     bindTarget(m_targets.back());
     clearCurrent(m_clearColor);
+    m_layerQuadsFrame = 0;
+    const bool allChannels = m_colorMask[0] && m_colorMask[1] && m_colorMask[2] && m_colorMask[3];
+    m_layer.beginFrame(layerKey(), m_keepsLayer && m_drawLess && allChannels);
 }
 
 void GLRenderer::endFrame() {
     flush();
+    m_layer.endFrame();
+    m_layerQuadsShown = m_layerQuadsFrame;
     m_stats.screenPixels =
         static_cast<double>(m_context.width()) * static_cast<double>(m_context.height());
     if (m_presentsFrames) {
@@ -570,6 +592,156 @@ void GLRenderer::endFrame() {
 void GLRenderer::setDrawLess(bool on) {
     flush();
     m_drawLess = on;
+}
+
+void GLRenderer::setKeepsStaticLayer(bool on) {
+    flush();
+    m_keepsLayer = on;
+    // Starts afresh: nothing kept, nothing learnt of the frames before.
+    m_layer = StaticLayer{};
+}
+
+// ---- the static layer ----
+
+StaticLayer::Key GLRenderer::layerKey() const {
+    const Target& screen = m_targets.front();
+    const AffineTransform& m = screen.worldToClip;
+    return StaticLayer::Key{{static_cast<float>(m_context.width()),
+                             static_cast<float>(m_context.height()),
+                             static_cast<float>(screen.framebuffer), static_cast<float>(screen.x),
+                             static_cast<float>(screen.y), static_cast<float>(screen.width),
+                             static_cast<float>(screen.height), m.a, m.b, m.c, m.d, m.tx, m.ty,
+                             m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a}};
+}
+
+bool GLRenderer::ensureLayerTarget() {
+    const int width = m_context.width();
+    const int height = m_context.height();
+    if (m_layerTexture && width == m_layerWidth && height == m_layerHeight)
+        return true;
+    deleteLayerTarget();
+    const GLint most = m_textures.maxTextureSize();
+    if (m_layerUnusable || width <= 0 || height <= 0 || width > most || height > most)
+        return false;
+    const GLApi& gl = m_gl;
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
+    // The texture takes the screen's channels (a window may have no alpha): copying into a
+    // texture with channels the framebuffer lacks is an error in GLES 2.0.
+    GLint alphaBits = 0;
+    gl.GetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+    gl.GenTextures(1, &m_layerTexture);
+    m_textures.bind(m_layerTexture);
+    // Texel for pixel: nearest, so that the copy reads each texel as it was drawn.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
+                  GL_UNSIGNED_BYTE, nullptr);
+    if (gl.GetError() != GL_NO_ERROR) {
+        logWarn("Renderer: no %d x %d texture for the static layer; drawn as it comes", width,
+                height);
+        deleteLayerTarget();
+        return false;
+    }
+    m_layerWidth = width;
+    m_layerHeight = height;
+    return true;
+}
+
+void GLRenderer::deleteLayerTarget() {
+    if (m_layerTexture) {
+        if (m_bindings.texture == m_layerTexture)
+            m_bindings.texture = 0;
+        m_gl.DeleteTextures(1, &m_layerTexture);
+    }
+    m_layerTexture = 0;
+    m_layerWidth = m_layerHeight = 0;
+}
+
+void GLRenderer::copyLayerToScreen() {
+    const auto width = static_cast<float>(m_layerWidth);
+    const auto height = static_cast<float>(m_layerHeight);
+    // The whole framebuffer, the clear colour around the viewport included, texel for pixel.
+    m_gl.Viewport(0, 0, m_layerWidth, m_layerHeight);
+    Program& program = m_programs[kQuadProgram];
+    useProgram(program, Layout::Quads);
+    // Serial 0: the target's matrix is uploaded again by the next draw.
+    applyMatrix(program, orthoToClip(width, height), 0);
+    m_textures.bind(m_layerTexture);
+    applyBlend(BlendFunc{}, true);
+    const Color4B white{255, 255, 255, 255};
+    const Quad quad{{0, 0, white, 0, 0},
+                    {width, 0, white, 1, 0},
+                    {0, height, white, 0, 1},
+                    {width, height, white, 1, 1}};
+    m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof quad), &quad, GL_STREAM_DRAW);
+    m_gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++m_stats.drawCalls;
+    m_stats.shadedPixels += static_cast<double>(width) * static_cast<double>(height);
+    bindTarget(m_targets.back());
+}
+
+void GLRenderer::drawRecorded() {
+    const StaticLayer::Decision decision = m_layer.decide();
+    const std::vector<Quad>& quads = m_layer.quads();
+    const DrawPlan::Target plan = planTarget();
+    // Puts recorded quads [from, to) into the plan, as drawQuads would have.
+    auto addRange = [&](std::size_t from, std::size_t to) {
+        for (const StaticLayer::Run& run : m_layer.runs()) {
+            const std::size_t a = std::max(from, run.first);
+            const std::size_t b = std::min(to, run.first + run.count);
+            if (a < b)
+                m_plan.add(run.texture, run.name, run.blend, &quads[a], b - a, plan, true);
+        }
+    };
+    std::size_t from = 0;
+    if (decision.action == StaticLayer::Action::kBuild) {
+        // Drawn on the screen as usual, then the screen so far copied into the layer: the
+        // frame shades no more than it would have. Not worth a layer, the quads are drawn
+        // with the others as if nothing had been tried.
+        addRange(0, decision.below);
+        m_plan.decide(plan, m_stats.shadedPixels, m_fillBudget);
+        const FrameStats before = m_stats;
+        m_plan.build(plan, nullptr, m_stats);
+        const double screen =
+            static_cast<double>(m_context.width()) * static_cast<double>(m_context.height());
+        const bool worth =
+            m_stats.shadedPixels - before.shadedPixels >= kLayerWorthScreens * screen &&
+            ensureLayerTarget();
+        bool kept = false;
+        if (worth) {
+            sendDraws(m_targets.front());
+            from = decision.below;
+            m_textures.bind(m_layerTexture);
+            m_gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_layerWidth, m_layerHeight);
+            kept = m_gl.GetError() == GL_NO_ERROR;
+            if (kept) {
+                m_layerQuadsFrame = decision.below;
+            } else {
+                // The frame is right (drawn as usual); the layer is not tried again.
+                logWarn("Renderer: the screen cannot be copied into the static layer; it is off");
+                deleteLayerTarget();
+                m_layerUnusable = true;
+            }
+        } else {
+            m_stats = before;
+        }
+        m_plan.clear();
+        m_layer.built(kept);
+    } else if (decision.action == StaticLayer::Action::kUse) {
+        if (m_layerTexture && m_layerWidth == m_context.width() &&
+            m_layerHeight == m_context.height()) {
+            copyLayerToScreen();
+            m_layerQuadsFrame = decision.below;
+            from = decision.below;
+        } else {
+            m_layer.invalidate();
+        }
+    }
+    addRange(from, quads.size());
 }
 
 // ---- drawing ----
@@ -660,6 +832,15 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Qua
         return;
     const GLuint name = m_textures.name(texture);
     m_stats.quads += static_cast<unsigned>(count);
+    while (count > 0 && m_layer.recording()) {
+        // The screen's first quads of the frame: the static layer decides at the next flush.
+        const std::size_t take = std::min(kMaxBatchQuads - m_layer.size(), count);
+        m_layer.record(texture, name, blend, quads, take);
+        quads += take;
+        count -= take;
+        if (m_layer.size() == kMaxBatchQuads)
+            flush();
+    }
     while (count > 0) {
         if (m_plan.size() == kMaxBatchQuads)
             flush();
@@ -692,6 +873,8 @@ void GLRenderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
 }
 
 void GLRenderer::flush() {
+    if (m_layer.recording())
+        drawRecorded();
     if (m_plan.empty())
         return;
     const Target& target = m_targets.back();
@@ -702,6 +885,11 @@ void GLRenderer::flush() {
     TargetPixels* into =
         target.texture && !target.discard ? &m_textures.record(*target.texture).pixels : nullptr;
     m_plan.build(plan, into, m_stats);
+    sendDraws(target);
+    m_plan.clear();
+}
+
+void GLRenderer::sendDraws(const Target& target) {
     const std::vector<Quad>& vertices = m_plan.vertices();
     if (!vertices.empty()) {
         useProgram(m_programs[kQuadProgram], Layout::Quads);
@@ -724,7 +912,6 @@ void GLRenderer::flush() {
             ++m_stats.drawCalls;
         }
     }
-    m_plan.clear();
 }
 
 // ---- grids ----

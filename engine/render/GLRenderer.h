@@ -13,6 +13,7 @@
 #include "render/QuadGeometry.h"
 #include "render/RenderTargetPool.h"
 #include "render/Renderer.h"
+#include "render/StaticLayer.h"
 
 namespace kiln {
 
@@ -51,6 +52,14 @@ class GLContext;
 // blending off, a veil folded into the quads below it): DrawPlan.h gives the rules. Veils are
 // folded only where the frame would otherwise shade more than its fill budget
 // (setFillBudget).
+//
+// Static layer (on with drawing less unless KILN_STATIC_LAYER=0, or setKeepsStaticLayer): the
+// bottom of the picture that stays the same from frame to frame (StaticLayer.h says when) is drawn
+// once into a screen-sized render target, which each frame is copied to the screen with blending
+// off, texel for pixel; only what lies above it is drawn. It is drawn again when anything in it
+// changes, the screen or its projection included, and made again after a lost context. An
+// 8-bit RGBA target of the screen's size holds the same pixels as the screen, so the picture
+// is the same.
 //
 // Parts: GLTextures (texture records, atlas pages, framebuffers), DrawPlan (what is drawn,
 // no GL), and this class (the shader programs, the GL state cache, the target stack, grids
@@ -120,6 +129,12 @@ public:
     // Drawing less (see above); the default comes from the environment.
     void setDrawLess(bool on);
     bool drawsLess() const { return m_drawLess; }
+    // The static layer (see above); on by default with drawing less. Either call starts it
+    // afresh (nothing kept).
+    void setKeepsStaticLayer(bool on);
+    bool keepsStaticLayer() const { return m_keepsLayer; }
+    // Quads of the last frame that came from the static layer (0: none).
+    std::size_t staticLayerQuads() const { return m_layerQuadsShown; }
     // The screens' worth of pixels a frame may shade before veils are folded (default 2.5,
     // what a low-end phone fills in a sixtieth of a second); 0 folds every veil that can be.
     void setFillBudget(double screens) { m_fillBudget = screens; }
@@ -168,6 +183,17 @@ private:
     // the one place that does.
     void resetState();
     void onTextureDestroyed(Texture2D& texture);
+    // Sends the plan's draw calls into the current framebuffer (the target's matrix).
+    void sendDraws(const Target& target);
+    // Ends the static layer's recording: copies the layer to the screen where it holds the
+    // first quads (drawing them into it first where it is built), and leaves the rest in the
+    // plan.
+    void drawRecorded();
+    // The layer's screen-sized texture; false (one log line) when it cannot be made.
+    bool ensureLayerTarget();
+    void deleteLayerTarget();
+    void copyLayerToScreen();
+    StaticLayer::Key layerKey() const;
 
     void pushTarget(const Target& target);
     void popTarget();
@@ -223,6 +249,14 @@ private:
     Color4F m_clearColor{0.0f, 0.0f, 0.0f, 1.0f};
 
     RenderTargetPool m_pool;
+
+    StaticLayer m_layer;
+    bool m_keepsLayer = true;
+    GLuint m_layerTexture = 0;
+    // The screen could not be copied into the layer (until a new context).
+    bool m_layerUnusable = false;
+    int m_layerWidth = 0, m_layerHeight = 0;
+    std::size_t m_layerQuadsShown = 0, m_layerQuadsFrame = 0;
 
     // Whether endFrame presents (the default); off for hosts that present themselves.
     bool m_presentsFrames = true;

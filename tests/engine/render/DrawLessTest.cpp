@@ -300,10 +300,19 @@ TEST(QuadGeometryTest, PiecesOutsideSeveralHolesLeaveOnlyWhatNoneCovers) {
 
 class DrawLessTest : public RenderFixture {
 protected:
+    // The pixels shaded here are the draw plan's: the static layer (StaticLayerTest) stays
+    // off, or a scene drawn over and over would come from it.
+    void SetUp() override {
+        RenderFixture::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            renderer().setKeepsStaticLayer(false);
+    }
     void TearDown() override {
         // A test skipped for want of GL has no renderer to set back.
-        if (!IsSkipped())
+        if (!IsSkipped()) {
             renderer().setDrawLess(true);
+            renderer().setKeepsStaticLayer(true);
+        }
         RenderFixture::TearDown();
     }
 
