@@ -152,5 +152,27 @@ TEST_F(MixingAudioBackendTest, TheEngineForgetsEndedVoicesAndAppliesItsVolumes) 
     EXPECT_FLOAT_EQ(settled(audio), 0.5f * SoundMixer::kHeadroom);
 }
 
+// A stop of every effect but one: the spared one-shot plays to its end at its own level, the
+// rest fade out.
+TEST_F(MixingAudioBackendTest, AStopOfAllButOneLetsThatOnePlayToItsEnd) {
+    AudioEngine& engine = *AudioEngine::getInstance();
+    engine.setBackend(std::make_unique<MixingAudioBackend>(decoder(), 44100));
+    MixingAudioBackend& audio = *engine.backendAs<MixingAudioBackend>();
+    engine.setEffectsVolume(10.0f);
+    const unsigned loop = engine.playEffect("quarter.x", true);
+    const unsigned once = engine.playEffect("half.x");
+    std::vector<float> out(2 * 441);
+    audio.render(out.data(), 441);  // 10 ms of the one-shot
+    engine.stopAllEffectsBut({once, loop + once + 7});
+    EXPECT_FALSE(engine.isEffectPlaying(loop));
+    EXPECT_TRUE(engine.isEffectPlaying(once));
+    out.assign(2 * 4410, 0.0f);
+    audio.render(out.data(), 4410);
+    EXPECT_FLOAT_EQ(out[2 * 441], 0.5f * SoundMixer::kHeadroom);   // the loop has faded
+    EXPECT_FLOAT_EQ(out[2 * 3968], 0.5f * SoundMixer::kHeadroom);  // its last frame
+    EXPECT_FLOAT_EQ(out[2 * 3969], 0.0f);
+    EXPECT_FALSE(engine.isEffectPlaying(once));
+}
+
 }  // namespace
 }  // namespace kiln
