@@ -414,6 +414,40 @@ try {
   check(await count('HelloWorld') > titles, "the browser's Back leaves the selection for the title");
   check(page.url().startsWith(url), 'the page stays on the game after Back');
 
+  // The mix is rendered ahead into the audio worklet's ring (shared memory: the server makes
+  // the page cross-origin isolated), so a 200 ms stall of the main thread leaves no gap: the
+  // worklet reports no render quantum short. With a lead shorter than the stall the same
+  // stall shows as underruns, so the count does see a gap.
+  const stall = (leadSeconds) => page.evaluate(async (lead) => {
+    const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const saved = TuvrinaAudio.kLeadSeconds;
+    if (lead) TuvrinaAudio.kLeadSeconds = lead;
+    await wait(500);
+    const before = {underruns: TuvrinaAudio.underruns(), played: TuvrinaAudio.played()};
+    const start = performance.now();
+    while (performance.now() - start < 200) {
+      // the main thread busy, as in a long frame
+    }
+    await wait(300);
+    const result = {
+      transport: TuvrinaAudio.transport,
+      isolated: self.crossOriginIsolated,
+      underruns: TuvrinaAudio.underruns() - before.underruns,
+      played: (TuvrinaAudio.played() - before.played) / TuvrinaAudio.context.sampleRate,
+    };
+    TuvrinaAudio.kLeadSeconds = saved;
+    await wait(300);
+    return result;
+  }, leadSeconds);
+  const steady = await stall(0);
+  check(steady.transport === 'shared' && steady.isolated && steady.underruns === 0 &&
+        steady.played > 0.45,
+        `a 200 ms stall of the main thread leaves no gap in the worklet's output ` +
+        `(${JSON.stringify(steady)})`);
+  const short = await stall(0.02);
+  check(short.underruns > 0,
+        `with a 20 ms lead the same stall is counted as a gap (${JSON.stringify(short)})`);
+
   // The browser's mix has the desktop mixer's headroom and limiter: one effect alone comes
   // out at its decoded peak lowered by the headroom; eight at once are held under the ceiling.
   const kHeadroom = 0.70794578, kCeiling = 0.89125094;
