@@ -161,6 +161,74 @@ var TuvrinaLibrary = {
       }
       TuvrinaAudio.peak = peak;
     },
+    // The length in seconds a sound file states for itself, or null: an M4A's edit list (the
+    // encoder's priming and padding left out), else its track's duration; an MP3's frame count
+    // in its Xing/Info header less the encoder's delay and padding in the tag after it. A
+    // decoder that keeps the padding makes a loop's seam a gap; the page cuts it off. Every
+    // read is bounds-checked: a short or odd file states nothing.
+    statedSeconds: function(u8) {
+      var n = u8.length;
+      var u32 = function(o) {
+        return o >= 0 && o + 4 <= n ?
+            ((u8[o] << 24) >>> 0) + (u8[o + 1] << 16) + (u8[o + 2] << 8) + u8[o + 3] : -1;
+      };
+      var type = function(o) {
+        return o >= 0 && o + 4 <= n ?
+            String.fromCharCode(u8[o], u8[o + 1], u8[o + 2], u8[o + 3]) : '';
+      };
+      if (type(4) === 'ftyp') {
+        var movieScale = 0, edit = -1, mediaScale = 0, mediaDuration = -1;
+        var walk = function(from, to, depth) {
+          for (var o = from; o + 8 <= to && depth < 8;) {
+            var size = u32(o), t = type(o + 4), body = o + 8;
+            if (size < 8 || o + size > to) return;  // 64-bit sizes (1) too: not in our files
+            if (t === 'moov' || t === 'trak' || t === 'edts' || t === 'mdia') {
+              walk(body, o + size, depth + 1);
+            } else if (t === 'mvhd' && u8[body] === 0) {
+              movieScale = u32(body + 12);
+            } else if (t === 'mdhd' && u8[body] === 0 && mediaDuration < 0) {
+              mediaScale = u32(body + 12);
+              mediaDuration = u32(body + 16);
+            } else if (t === 'elst' && u8[body] === 0 && edit < 0) {
+              // Version 0 entries: segment duration, media time (-1: an empty edit), rate.
+              var total = 0, count = u32(body + 4);
+              for (var k = 0; k < count && body + 20 + 12 * k <= o + size; k++) {
+                if ((u32(body + 12 + 12 * k) | 0) !== -1) total += u32(body + 8 + 12 * k);
+              }
+              edit = total;
+            }
+            o += size;
+          }
+        };
+        walk(0, n, 0);
+        if (edit > 0 && movieScale > 0) return edit / movieScale;
+        if (mediaDuration > 0 && mediaScale > 0) return mediaDuration / mediaScale;
+        return null;
+      }
+      var o = 0;
+      if (type(0).slice(0, 3) === 'ID3' && n > 10)
+        o = 10 + ((u8[6] & 127) << 21 | (u8[7] & 127) << 14 | (u8[8] & 127) << 7 | (u8[9] & 127));
+      if (o + 4 > n || u8[o] !== 0xff || (u8[o + 1] & 0xe0) !== 0xe0) return null;
+      var version = (u8[o + 1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+      var rates = {3: [44100, 48000, 32000], 2: [22050, 24000, 16000], 0: [11025, 12000, 8000]};
+      var rateIndex = (u8[o + 2] >> 2) & 3;
+      if (!rates[version] || rateIndex === 3) return null;
+      var rate = rates[version][rateIndex];
+      var mono = ((u8[o + 3] >> 6) & 3) === 3;
+      var x = o + 4 + (version === 3 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+      if (type(x) !== 'Xing' && type(x) !== 'Info') return null;
+      var flags = u32(x + 4);
+      if (flags < 0 || !(flags & 1)) return null;
+      var frames = u32(x + 8);
+      var tag = x + 12 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+      var delay = 0, padding = 0;
+      if (tag + 24 <= n && /^[A-Za-z]{4}$/.test(type(tag))) {
+        delay = (u8[tag + 21] << 4) | (u8[tag + 22] >> 4);
+        padding = ((u8[tag + 22] & 15) << 8) | u8[tag + 23];
+      }
+      var samples = frames * (version === 3 ? 1152 : 576) - delay - padding;
+      return frames > 0 && samples > 0 ? samples / rate : null;
+    },
     // Starts decoding the file at `path` (at the output's rate) unless it is known.
     decode: function(path) {
       var sound = TuvrinaAudio.sounds[path];
@@ -182,6 +250,9 @@ var TuvrinaLibrary = {
           var first = buffer.getChannelData(0);
           sound.channels = [first, buffer.numberOfChannels > 1 ? buffer.getChannelData(1) : first];
           sound.frames = buffer.length;
+          // Padding the browser kept past the stated end goes (Chromium keeps none).
+          var stated = TuvrinaAudio.statedSeconds(bytes);
+          if (stated) sound.frames = Math.min(buffer.length, Math.round(stated * buffer.sampleRate));
           sound.state = 1;
         } else {
           console.warn('Sound: the browser cannot decode ' + path);

@@ -41,6 +41,7 @@ public:
     void spare(unsigned id);
     // A new touch: what was spared can be stopped again.
     void touchBegan() { m_spared.clear(); }
+    const std::vector<unsigned>& spared() const { return m_spared; }
     // Stops each own loop and each tool loop by its id (other sounds are left alone).
     void endAll();
 

@@ -210,7 +210,7 @@ void TongueForks::pull() {
             skin->applyAction(kiln::scaleTo(0.2f, 0.0f));
             forkState[k] = 2;
             pullPhase = 2;
-            m_scene.loops.stopAll();
+            SceneKit::audio()->stopAllEffectsBut(m_scene.loops.spared());
             SceneKit::audio()->playEffect("Fork_Removing.m4a");
         }
     }

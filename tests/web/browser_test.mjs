@@ -338,7 +338,9 @@ try {
         let peak = 0;
         for (let c = 0; c < buffer.numberOfChannels; c++)
           for (const v of buffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
-        decoded.push({name, peak, seconds: buffer.duration});
+        const stated = TuvrinaAudio.statedSeconds(bytes);
+        decoded.push({name, peak, seconds: buffer.duration, frames: buffer.length,
+                      stated: stated === null ? null : stated * buffer.sampleRate});
       } catch (e) {
         failed.push(name);
       }
@@ -348,6 +350,17 @@ try {
   });
   check(sounds.count > 0 && sounds.failed.length === 0,
         `every sound of the pack decodes (${sounds.count}, failed: ${sounds.failed.join(' ')})`);
+  // The looped sounds decode to the length their files state (the MP4 edit list, the MP3's
+  // gapless header), so no padding leaves a gap at the seam; the page cuts any it is given.
+  const looped = ['BGSOUND.m4a', 'Dril.mp3', 'Dryer.mp3', 'Electricity_CottonStick.mp3',
+                  'Electricity_Shock.mp3', 'GermsMove.mp3', 'Laser.m4a', 'Nose Spray.m4a',
+                  'Shower.mp3', 'Spray.mp3', 'Thermometer.m4a', 'Tooth Brush.m4a',
+                  'ToungClener_Sound.m4a', 'teeth polish machine.mp3', 'tissue.mp3'];
+  const seams = looped.map((name) => sounds.decoded.find((d) => d.name === name) || {name});
+  const offSeams = seams.filter((d) => d.stated == null || Math.abs(d.frames - d.stated) > 2);
+  check(offSeams.length === 0,
+        `each looped sound decodes to its stated length within 2 frames ` +
+        `(${JSON.stringify(offSeams.length ? offSeams : seams.map((d) => [d.name, d.frames]))})`);
 
   // A forced context loss: the page goes on drawing the scene once the context is back.
   await page.evaluate(() => {
