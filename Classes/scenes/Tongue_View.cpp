@@ -478,7 +478,7 @@ void Tongue_View::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event*
     function_CloseToNormal();
     const auto& blasted = tongueForks.germBlasted;
     if (blasted[0] == 1 && blasted[1] == 1 && blasted[2] == 1)
-        loops.stopAll();
+        audio()->stopAllEffectsBut(loops.spared());
 
     releaseTools();
 }

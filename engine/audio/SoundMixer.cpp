@@ -41,6 +41,9 @@ void SoundMixer::release(Voice& voice, bool music) {
         fading.voice.paused = true;
         fading.voice.target = 0.0f;
         fading.voice.step = m_rampStep;
+        // Without mixing (an output not pulling yet) fades never end: keep the newest few.
+        if (m_fading.size() >= kMaxFading)
+            m_fading.erase(m_fading.begin());
         m_fading.push_back(std::move(fading));
     }
     voice = Voice{};

@@ -39,6 +39,8 @@ public:
     static constexpr float kRampSeconds = 0.008f;
     // A looping voice rises from silence over this when it starts.
     static constexpr float kLoopFadeInSeconds = 0.025f;
+    // At most this many stopped voices fade out at once.
+    static constexpr std::size_t kMaxFading = 32;
 
     struct Voice {
         std::shared_ptr<const DecodedSound> sound;
