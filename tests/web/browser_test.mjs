@@ -431,7 +431,7 @@ try {
   // the page cross-origin isolated), so a 200 ms stall of the main thread leaves no gap: the
   // worklet reports no render quantum short. With a lead shorter than the stall the same
   // stall shows as underruns, so the count does see a gap.
-  const stall = (leadSeconds) => page.evaluate(async (lead) => {
+  const stall = (on, leadSeconds) => on.evaluate(async (lead) => {
     const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
     const saved = TuvrinaAudio.kLeadSeconds;
     if (lead) TuvrinaAudio.kLeadSeconds = lead;
@@ -452,14 +452,39 @@ try {
     await wait(300);
     return result;
   }, leadSeconds);
-  const steady = await stall(0);
+  const steady = await stall(page, 0);
   check(steady.transport === 'shared' && steady.isolated && steady.underruns === 0 &&
         steady.played > 0.45,
         `a 200 ms stall of the main thread leaves no gap in the worklet's output ` +
         `(${JSON.stringify(steady)})`);
-  const short = await stall(0.02);
+  const short = await stall(page, 0.02);
   check(short.underruns > 0,
         `with a 20 ms lead the same stall is counted as a gap (${JSON.stringify(short)})`);
+  // From a host that does not isolate the page the mix reaches the worklet in messages, and
+  // survives the same stall.
+  {
+    const plain = await browser.newContext();
+    const other = await plain.newPage();
+    await other.route('**/*', async (route) => {
+      const response = await route.fetch();
+      const headers = response.headers();
+      for (const name of ['cross-origin-opener-policy', 'cross-origin-embedder-policy',
+                          'content-encoding', 'content-length'])
+        delete headers[name];
+      await route.fulfill({response, headers});
+    });
+    await other.goto(url);
+    const ready = await other.waitForFunction(
+        () => typeof TuvrinaAudio !== 'undefined' && TuvrinaAudio.node &&
+              TuvrinaAudio.context.state === 'running',
+        null, {timeout: 30000}).then(() => true, () => false);
+    const messages = ready ? await stall(other, 0) : {ready};
+    check(messages.transport === 'messages' && !messages.isolated && messages.underruns === 0 &&
+          messages.played > 0.45,
+          `without isolation the mix goes in messages and the stall leaves no gap ` +
+          `(${JSON.stringify(messages)})`);
+    await plain.close();
+  }
 
   // The browser's mix has the desktop mixer's headroom and limiter: one effect alone comes
   // out at its decoded peak lowered by the headroom; eight at once are held under the ceiling.
