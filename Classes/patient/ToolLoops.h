@@ -39,8 +39,9 @@ public:
     // next touch begins (they are there to end the tools' loops, and would cut it in the step
     // or the drag that started it).
     void spare(unsigned id);
-    // A new touch: what was spared can be stopped again.
-    void touchBegan() { m_spared.clear(); }
+    // A new touch (or a new reward in place of the last): what was spared can be stopped
+    // again.
+    void endSpared() { m_spared.clear(); }
     const std::vector<unsigned>& spared() const { return m_spared; }
     // Stops each own loop and each tool loop by its id (other sounds are left alone).
     void endAll();

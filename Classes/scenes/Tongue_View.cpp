@@ -340,7 +340,7 @@ void Tongue_View::function_Bandage(kiln::Ref* /*sender*/) {
 // ---- Touch began ---------------------------------------------------------------------------
 
 void Tongue_View::xtTouchesBegan(const kiln::TouchSet& touches, kiln::Event* /*event*/) {
-    loops.touchBegan();
+    loops.endSpared();
     gazeOnTouchBegan(touches);
     if (touches.empty())
         return;

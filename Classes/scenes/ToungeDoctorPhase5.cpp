@@ -300,7 +300,9 @@ void ToungeDoctorPhase5::Laser_Open_Animation() {
 
 void ToungeDoctorPhase5::BugDrill_Open_Animation() {
     if (bugRewardPending) {
-        // The stop of every effect just below spares the reward's two sounds.
+        // This reward takes the place of the one the last move gave (they would overlap), and
+        // the stop of every effect just below spares its two sounds.
+        loops.endSpared();
         giveReward(bugDrill->getPosition());
         bugRewardPending = false;
     }
@@ -337,7 +339,7 @@ void ToungeDoctorPhase5::ccTouchesBegan(const kiln::TouchSet& touches, kiln::Eve
     if (touches.empty() || !touches.front())
         return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    loops.touchBegan();
+    loops.endSpared();
     spotlight.touchBegan(touchPoint);
 }
 
@@ -517,7 +519,7 @@ void ToungeDoctorPhase5::Reset_Flag() {
 // ---- Navigation ----------------------------------------------------------------------------
 
 void ToungeDoctorPhase5::NextAction(kiln::Ref* /*sender*/) {
-    loops.touchBegan();
+    loops.endSpared();
     loops.stopAll();
     audio()->playEffect(kButtonSound);
     setTouchEnabled(false);

@@ -344,9 +344,11 @@ TEST_F(Rewards, BugsGiveASecondBurstWhenTheDrillIsBack) {
     step(1.05f);
     EXPECT_FALSE(scene->bugRewardPending);
     EXPECT_EQ(burstsAt("starsExplosion.plist", rest), 1);
-    // Its two sounds are heard: the stop of every effect as the drill is back spares them.
+    // Its two sounds are heard in place of the first reward's: the stop of every effect as
+    // the drill is back spares them.
     EXPECT_EQ(timesPlayed("Thank_You.mp3"), 2);
     EXPECT_NE(effectId("Thank_You.mp3"), firstThanks);
+    EXPECT_EQ(sounds().effects().count(firstThanks), 0u);  // replaced, not doubled
     EXPECT_TRUE(held("Thank_You.mp3"));
     EXPECT_TRUE(held("Smile_Clean_Girl_Boy.mp3"));
 
