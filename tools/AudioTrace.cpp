@@ -1,5 +1,10 @@
 #include "AudioTrace.h"
 
+#include <string>
+#include <vector>
+
+#include "Json.h"
+
 namespace tuvrina::player {
 
 void AudioTrace::onAudio(const kiln::AudioEvent& event) {
@@ -42,7 +47,14 @@ void AudioTrace::onAudio(const kiln::AudioEvent& event) {
             withId("effect-resume");
             break;
         case Kind::EffectsStopAll:
-            plain("effects-stop-all");
+            if (event.spared.empty()) {
+                plain("effects-stop-all");
+            } else {
+                std::vector<std::string> ids;
+                for (unsigned id : event.spared)
+                    ids.push_back(std::to_string(id));
+                m_trace.write(m_trace.event("effects-stop-all").addRaw("spare", jsonArray(ids)));
+            }
             break;
         case Kind::EffectsPauseAll:
             plain("effects-pause-all");

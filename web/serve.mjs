@@ -10,6 +10,10 @@
 // (Cache-Control: no-cache), so a reload costs a 304 without a body for each unchanged file.
 // A file with a precompressed sibling made by the site build (FILE.br, FILE.gz) is sent in
 // the best encoding the browser accepts (Content-Encoding, Vary: Accept-Encoding).
+//
+// The page is cross-origin isolated (Cross-Origin-Opener-Policy and -Embedder-Policy), so the
+// sound's worklet and the page can share a ring buffer (SharedArrayBuffer); the site loads
+// nothing from other origins.
 import {createReadStream} from 'node:fs';
 import {stat} from 'node:fs/promises';
 import {createServer} from 'node:http';
@@ -103,6 +107,8 @@ const server = createServer(async (request, response) => {
     'Cache-Control': 'no-cache',
     'ETag': etag,
     'Last-Modified': source.mtime.toUTCString(),
+    'Cross-Origin-Opener-Policy': 'same-origin',
+    'Cross-Origin-Embedder-Policy': 'require-corp',
   };
   if (compressible) headers['Vary'] = 'Accept-Encoding';
   if (notModified(request, etag, source.mtime)) {

@@ -39,8 +39,16 @@ unsigned ToolLoops::playOwn(const std::string& file) {
 }
 
 void ToolLoops::stopAll() {
-    SceneKit::audio()->stopAllEffects();
+    if (m_spared.empty())
+        SceneKit::audio()->stopAllEffects();
+    else
+        SceneKit::audio()->stopAllEffectsBut(m_spared);
     m_ownIds.clear();
+}
+
+void ToolLoops::spare(unsigned id) {
+    if (id != 0)
+        m_spared.push_back(id);
 }
 
 void ToolLoops::endAll() {

@@ -32,12 +32,22 @@ public:
     void settle(std::size_t index, bool worked);
     // Starts `file` looped as one of the scene's own loops; its id is kept until stopAll.
     unsigned playOwn(const std::string& file);
-    // Stops every effect; the own loops started so far have ended with them.
+    // Stops every effect but the spared ones; the own loops started so far have ended with
+    // them.
     void stopAll();
+    // A reward or reaction sound just started, which the scene's stop-alls let play until the
+    // next touch begins (they are there to end the tools' loops, and would cut it in the step
+    // or the drag that started it).
+    void spare(unsigned id);
+    // A new touch (or a new reward in place of the last): what was spared can be stopped
+    // again.
+    void endSpared() { m_spared.clear(); }
+    const std::vector<unsigned>& spared() const { return m_spared; }
     // Stops each own loop and each tool loop by its id (other sounds are left alone).
     void endAll();
 
 private:
     // Effect ids of the own loops started since the last stopAll.
     std::vector<unsigned> m_ownIds;
+    std::vector<unsigned> m_spared;
 };

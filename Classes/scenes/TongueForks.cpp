@@ -199,7 +199,9 @@ void TongueForks::pull() {
         shutEyesForPull();
         if (ouchState == 1) {
             ouchState = 2;
-            SceneKit::audio()->playEffect("ouch_boy.m4a");
+            // Spared by the stop below when the fork comes out in this same move, and by
+            // the stop at the touch's end.
+            m_scene.loops.spare(SceneKit::audio()->playEffect("ouch_boy.m4a"));
         }
         const int d = static_cast<int>((m_scene.touchPoint - forkGrabPoint[k]).length());
         stretchFork(k, d);
@@ -208,7 +210,7 @@ void TongueForks::pull() {
             skin->applyAction(kiln::scaleTo(0.2f, 0.0f));
             forkState[k] = 2;
             pullPhase = 2;
-            SceneKit::audio()->stopAllEffects();
+            SceneKit::audio()->stopAllEffectsBut(m_scene.loops.spared());
             SceneKit::audio()->playEffect("Fork_Removing.m4a");
         }
     }

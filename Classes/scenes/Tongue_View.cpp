@@ -340,6 +340,7 @@ void Tongue_View::function_Bandage(kiln::Ref* /*sender*/) {
 // ---- Touch began ---------------------------------------------------------------------------
 
 void Tongue_View::xtTouchesBegan(const kiln::TouchSet& touches, kiln::Event* /*event*/) {
+    loops.endSpared();
     gazeOnTouchBegan(touches);
     if (touches.empty())
         return;
@@ -417,7 +418,8 @@ void Tongue_View::foldHintAfterPlacement() {
 
 void Tongue_View::placeBandage(int n, float spinTo, float restAngle) {
     foldHintAfterPlacement();
-    audio()->playEffect("BandaidAdd.mp3");
+    // The placement ends the drag: the stop of every effect at the touch's end lets it play.
+    loops.spare(audio()->playEffect("BandaidAdd.mp3"));
     pendingBandage = n;
     placedBandages[static_cast<std::size_t>(n - 1)]->applyAction(
         kiln::sequence(kiln::show(), kiln::rotateBy(0.5f, 700.0f), kiln::rotateTo(0.1f, spinTo),
@@ -476,7 +478,7 @@ void Tongue_View::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event*
     function_CloseToNormal();
     const auto& blasted = tongueForks.germBlasted;
     if (blasted[0] == 1 && blasted[1] == 1 && blasted[2] == 1)
-        audio()->stopAllEffects();
+        audio()->stopAllEffectsBut(loops.spared());
 
     releaseTools();
 }

@@ -300,11 +300,10 @@ void ToungeDoctorPhase5::Laser_Open_Animation() {
 
 void ToungeDoctorPhase5::BugDrill_Open_Animation() {
     if (bugRewardPending) {
-        // The stop of every effect just below silences these two at once: this second
-        // reward shows only its burst.
-        audio()->playEffect("Thank_You.mp3");
-        audio()->playEffect("Smile_Clean_Girl_Boy.mp3");
-        addBurst(kStarBurst, bugDrill->getPosition());
+        // This reward takes the place of the one the last move gave (they would overlap), and
+        // the stop of every effect just below spares its two sounds.
+        loops.endSpared();
+        giveReward(bugDrill->getPosition());
         bugRewardPending = false;
     }
     restoreButton(kBugDrill);
@@ -340,6 +339,7 @@ void ToungeDoctorPhase5::ccTouchesBegan(const kiln::TouchSet& touches, kiln::Eve
     if (touches.empty() || !touches.front())
         return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
+    loops.endSpared();
     spotlight.touchBegan(touchPoint);
 }
 
@@ -444,8 +444,10 @@ void ToungeDoctorPhase5::wearTargets(QELImage* tool, std::array<QELImage*, N>& t
 }
 
 void ToungeDoctorPhase5::giveReward(Vec2 at) {
-    audio()->playEffect("Thank_You.mp3");
-    audio()->playEffect("Smile_Clean_Girl_Boy.mp3");
+    // Earned in a move, the reward is heard to its end through the stops of every effect
+    // that end the drag (the touch's end, the tool going home).
+    loops.spare(audio()->playEffect("Thank_You.mp3"));
+    loops.spare(audio()->playEffect("Smile_Clean_Girl_Boy.mp3"));
     addBurst(kStarBurst, at);
 }
 
@@ -517,6 +519,7 @@ void ToungeDoctorPhase5::Reset_Flag() {
 // ---- Navigation ----------------------------------------------------------------------------
 
 void ToungeDoctorPhase5::NextAction(kiln::Ref* /*sender*/) {
+    loops.endSpared();
     loops.stopAll();
     audio()->playEffect(kButtonSound);
     setTouchEnabled(false);

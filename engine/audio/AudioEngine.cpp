@@ -1,5 +1,7 @@
 #include "audio/AudioEngine.h"
 
+#include <algorithm>
+
 #include "audio/SoundFiles.h"
 #include "base/Engine.h"
 #include "storage/FileUtils.h"
@@ -198,6 +200,21 @@ void AudioEngine::stopAllEffects() {
     for (const auto& entry : m_effects.byId())
         m_backend->stop(entry.second.voice);
     m_effects.stopAll();
+}
+
+void AudioEngine::stopAllEffectsBut(const std::vector<unsigned>& spared) {
+    if (m_listener)
+        m_listener->onAudio(
+            AudioEvent{AudioEvent::Kind::EffectsStopAll, noFile(), false, 0, 0.0f, spared});
+    std::vector<unsigned> stopped;
+    for (const auto& entry : m_effects.byId()) {
+        if (std::find(spared.begin(), spared.end(), entry.first) == spared.end())
+            stopped.push_back(entry.first);
+    }
+    for (unsigned id : stopped) {
+        m_backend->stop(m_effects.voiceOf(id));
+        m_effects.stop(id);
+    }
 }
 
 void AudioEngine::setEffectsVolume(float volume) {

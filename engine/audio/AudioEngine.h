@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioListener.h"
@@ -70,6 +71,9 @@ public:
     void pauseAllEffects();
     void resumeAllEffects();
     void stopAllEffects();
+    // Stops every effect but those of `spared` (ids that are not held are ignored): a step
+    // that starts a sound and then stops every effect lets that sound play.
+    void stopAllEffectsBut(const std::vector<unsigned>& spared);
     float getEffectsVolume() const { return m_effectsVolume; }
     void setEffectsVolume(float volume);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kiln {
 
@@ -14,14 +15,14 @@ struct AudioEvent {
         MusicPause,
         MusicResume,
         MusicRewind,
-        MusicVolume,    // value
-        EffectPreload,  // file
-        EffectUnload,   // file
-        Effect,         // file, loop, id
-        EffectStop,     // id
-        EffectPause,    // id
-        EffectResume,   // id
-        EffectsStopAll,
+        MusicVolume,     // value
+        EffectPreload,   // file
+        EffectUnload,    // file
+        Effect,          // file, loop, id
+        EffectStop,      // id
+        EffectPause,     // id
+        EffectResume,    // id
+        EffectsStopAll,  // spared: the effects it lets play on (none: every effect stops)
         EffectsPauseAll,
         EffectsResumeAll,
         EffectsVolume,  // value
@@ -31,6 +32,7 @@ struct AudioEvent {
     bool loop = false;
     unsigned id = 0;
     float value = 0.0f;
+    std::vector<unsigned> spared = {};
 };
 
 // Hears every call made on the AudioEngine: the tests' recording and the player's trace.

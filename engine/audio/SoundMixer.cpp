@@ -5,33 +5,104 @@
 
 namespace kiln {
 
+namespace {
+
+// The per-frame step of a ramp lasting `seconds` at `rate`.
+float stepFor(float seconds, int rate) {
+    return 1.0f / (seconds * static_cast<float>(std::max(rate, 1)));
+}
+
+}  // namespace
+
 SoundMixer::SoundMixer(int rate)
-    : m_release(1.0f -
-                std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(std::max(rate, 1))))) {}
+    : m_release(1.0f - std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(std::max(rate, 1))))),
+      m_rampStep(stepFor(kRampSeconds, rate)),
+      m_fadeInStep(stepFor(kLoopFadeInSeconds, rate)) {}
+
+SoundMixer::Voice SoundMixer::startVoice(std::shared_ptr<const DecodedSound> sound,
+                                         bool loop) const {
+    Voice voice{std::move(sound), 0, loop, false};
+    if (loop) {
+        voice.level = 0.0f;
+        voice.step = m_fadeInStep;
+    }
+    return voice;
+}
+
+void SoundMixer::setPaused(Voice& voice, bool paused) const {
+    voice.paused = paused;
+    voice.target = paused ? 0.0f : 1.0f;
+    voice.step = m_rampStep;
+}
+
+void SoundMixer::release(Voice& voice, bool music) {
+    if (voice.sound && voice.level > 0.0f) {
+        Fading fading{std::move(voice), music};
+        fading.voice.paused = true;
+        fading.voice.target = 0.0f;
+        fading.voice.step = m_rampStep;
+        // Without mixing (an output not pulling yet) fades never end: keep the newest few.
+        if (m_fading.size() >= kMaxFading)
+            m_fading.erase(m_fading.begin());
+        m_fading.push_back(std::move(fading));
+    }
+    voice = Voice{};
+}
 
 void SoundMixer::playMusic(std::shared_ptr<const DecodedSound> sound, bool loop) {
-    m_music = Voice{std::move(sound), 0, loop, false};
+    release(m_music, true);
+    if (sound)
+        m_music = startVoice(std::move(sound), loop);
+}
+
+void SoundMixer::stopMusic() {
+    release(m_music, true);
+}
+
+void SoundMixer::setMusicPaused(bool paused) {
+    if (m_music.sound)
+        setPaused(m_music, paused);
 }
 
 void SoundMixer::rewindMusic() {
-    m_music.position = 0;
-    m_music.paused = false;
+    if (!m_music.sound)
+        return;
+    // The part that played fades out while the music starts again from its beginning.
+    std::shared_ptr<const DecodedSound> sound = m_music.sound;
+    const bool loop = m_music.loop;
+    release(m_music, true);
+    m_music = startVoice(std::move(sound), loop);
 }
 
 void SoundMixer::playEffect(unsigned id, std::shared_ptr<const DecodedSound> sound, bool loop) {
     if (!sound)
         return;
-    m_effects[id] = Voice{std::move(sound), 0, loop, false};
+    if (auto it = m_effects.find(id); it != m_effects.end())
+        release(it->second, false);
+    m_effects[id] = startVoice(std::move(sound), loop);
 }
 
 void SoundMixer::setEffectPaused(unsigned id, bool paused) {
     if (auto it = m_effects.find(id); it != m_effects.end())
-        it->second.paused = paused;
+        setPaused(it->second, paused);
 }
 
 void SoundMixer::setAllEffectsPaused(bool paused) {
     for (auto& [id, voice] : m_effects)
-        voice.paused = paused;
+        setPaused(voice, paused);
+}
+
+void SoundMixer::stopEffect(unsigned id) {
+    if (auto it = m_effects.find(id); it != m_effects.end()) {
+        release(it->second, false);
+        m_effects.erase(it);
+    }
+}
+
+void SoundMixer::stopAllEffects() {
+    for (auto& [id, voice] : m_effects)
+        release(voice, false);
+    m_effects.clear();
 }
 
 void SoundMixer::setMusicVolume(float volume) {
@@ -42,8 +113,11 @@ void SoundMixer::setEffectsVolume(float volume) {
     m_effectsGain = std::clamp(volume, 0.0f, 1.0f);
 }
 
+// Adds the voice to `out`, its level moving toward its target one step a frame. A paused
+// voice stops where its level reaches 0 and holds its place. False when a one-shot reached
+// its end.
 bool SoundMixer::mixVoice(Voice& voice, float gain, float* out, int frames) {
-    if (!voice.sound || voice.paused)
+    if (!voice.sound || (voice.paused && voice.level <= 0.0f))
         return true;
     const std::size_t length = voice.sound->frames();
     const float* samples = voice.sound->samples.data();
@@ -55,8 +129,15 @@ bool SoundMixer::mixVoice(Voice& voice, float gain, float* out, int frames) {
                 return false;
             voice.position = 0;
         }
-        out[2 * i] += samples[2 * voice.position] * gain;
-        out[2 * i + 1] += samples[2 * voice.position + 1] * gain;
+        if (voice.level < voice.target)
+            voice.level = std::min(voice.target, voice.level + voice.step);
+        else if (voice.level > voice.target)
+            voice.level = std::max(voice.target, voice.level - voice.step);
+        if (voice.paused && voice.level <= 0.0f)
+            return true;
+        const float g = gain * voice.level;
+        out[2 * i] += samples[2 * voice.position] * g;
+        out[2 * i + 1] += samples[2 * voice.position + 1] * g;
         ++voice.position;
     }
     return voice.loop || voice.position < length;
@@ -91,6 +172,13 @@ void SoundMixer::mix(float* out, int frames) {
             ++it;
         else
             it = m_effects.erase(it);
+    }
+    for (auto it = m_fading.begin(); it != m_fading.end();) {
+        const float gain = (it->music ? m_musicGain : m_effectsGain) * kHeadroom;
+        if (mixVoice(it->voice, gain, out, frames) && it->voice.level > 0.0f)
+            ++it;
+        else
+            it = m_fading.erase(it);
     }
     limit(out, frames);
 }

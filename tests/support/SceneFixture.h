@@ -171,6 +171,12 @@ protected:
         }
         return id;
     }
+    // Whether the last start of `file` is still held by the audio engine: neither stopped
+    // nor ended (the tests' silent backend never ends a sound by itself).
+    bool held(const std::string& file) const {
+        const unsigned id = effectId(file);
+        return id != 0 && sounds().effects().count(id) != 0;
+    }
     // With which loop flag `file` was last started (false when never started).
     bool lastPlayLooped(const std::string& file) const {
         bool loop = false;

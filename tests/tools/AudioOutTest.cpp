@@ -338,6 +338,7 @@ TEST_P(ToolWorkSoundTest, TheLoopIsHeardWhileTheToolWorks) {
     ASSERT_GE(levels.size(), static_cast<std::size_t>(pickFrame) + moves + 1);
     constexpr double kAudible = -50.0;
     std::size_t working = 0, heard = 0, idle = 0, silent = 0;
+    bool workedBefore = false;
     for (std::size_t k = 0; k < moves; ++k) {
         const double level = levels[static_cast<std::size_t>(pickFrame) + k + 1];
         if (k < kRestFrames) {
@@ -348,14 +349,17 @@ TEST_P(ToolWorkSoundTest, TheLoopIsHeardWhileTheToolWorks) {
             }
             continue;
         }
-        if (dumped.targets[k] != dumped.targets[k - 1] ||
-            dumped.others[k] != dumped.others[k - 1]) {
+        const bool worked =
+            dumped.targets[k] != dumped.targets[k - 1] || dumped.others[k] != dumped.others[k - 1];
+        if (worked) {
             ++working;
             heard += level > kAudible ? 1 : 0;
-        } else {
+        } else if (!workedBefore) {
+            // (The first idle frame after work holds the pause's short fade-out.)
             ++idle;
             silent += level < kAudible ? 1 : 0;
         }
+        workedBefore = worked;
     }
     // The targets the tip was held on are worn away, 51 working moves each at least.
     std::size_t gone = 0;

@@ -338,7 +338,9 @@ try {
         let peak = 0;
         for (let c = 0; c < buffer.numberOfChannels; c++)
           for (const v of buffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
-        decoded.push({name, peak, seconds: buffer.duration});
+        const stated = TuvrinaAudio.statedSeconds(bytes);
+        decoded.push({name, peak, seconds: buffer.duration, frames: buffer.length,
+                      stated: stated === null ? null : stated * buffer.sampleRate});
       } catch (e) {
         failed.push(name);
       }
@@ -348,6 +350,17 @@ try {
   });
   check(sounds.count > 0 && sounds.failed.length === 0,
         `every sound of the pack decodes (${sounds.count}, failed: ${sounds.failed.join(' ')})`);
+  // The looped sounds decode to the length their files state (the MP4 edit list, the MP3's
+  // gapless header), so no padding leaves a gap at the seam; the page cuts any it is given.
+  const looped = ['BGSOUND.m4a', 'Dril.mp3', 'Dryer.mp3', 'Electricity_CottonStick.mp3',
+                  'Electricity_Shock.mp3', 'GermsMove.mp3', 'Laser.m4a', 'Nose Spray.m4a',
+                  'Shower.mp3', 'Spray.mp3', 'Thermometer.m4a', 'Tooth Brush.m4a',
+                  'ToungClener_Sound.m4a', 'teeth polish machine.mp3', 'tissue.mp3'];
+  const seams = looped.map((name) => sounds.decoded.find((d) => d.name === name) || {name});
+  const offSeams = seams.filter((d) => d.stated == null || Math.abs(d.frames - d.stated) > 2);
+  check(offSeams.length === 0,
+        `each looped sound decodes to its stated length within 2 frames ` +
+        `(${JSON.stringify(offSeams.length ? offSeams : seams.map((d) => [d.name, d.frames]))})`);
 
   // A forced context loss: the page goes on drawing the scene once the context is back.
   await page.evaluate(() => {
@@ -413,6 +426,65 @@ try {
       {timeout: 5000}).catch(() => {});
   check(await count('HelloWorld') > titles, "the browser's Back leaves the selection for the title");
   check(page.url().startsWith(url), 'the page stays on the game after Back');
+
+  // The mix is rendered ahead into the audio worklet's ring (shared memory: the server makes
+  // the page cross-origin isolated), so a 200 ms stall of the main thread leaves no gap: the
+  // worklet reports no render quantum short. With a lead shorter than the stall the same
+  // stall shows as underruns, so the count does see a gap.
+  const stall = (on, leadSeconds) => on.evaluate(async (lead) => {
+    const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const saved = TuvrinaAudio.kLeadSeconds;
+    if (lead) TuvrinaAudio.kLeadSeconds = lead;
+    await wait(500);
+    const before = {underruns: TuvrinaAudio.underruns(), played: TuvrinaAudio.played()};
+    const start = performance.now();
+    while (performance.now() - start < 200) {
+      // the main thread busy, as in a long frame
+    }
+    await wait(300);
+    const result = {
+      transport: TuvrinaAudio.transport,
+      isolated: self.crossOriginIsolated,
+      underruns: TuvrinaAudio.underruns() - before.underruns,
+      played: (TuvrinaAudio.played() - before.played) / TuvrinaAudio.context.sampleRate,
+    };
+    TuvrinaAudio.kLeadSeconds = saved;
+    await wait(300);
+    return result;
+  }, leadSeconds);
+  const steady = await stall(page, 0);
+  check(steady.transport === 'shared' && steady.isolated && steady.underruns === 0 &&
+        steady.played > 0.45,
+        `a 200 ms stall of the main thread leaves no gap in the worklet's output ` +
+        `(${JSON.stringify(steady)})`);
+  const short = await stall(page, 0.02);
+  check(short.underruns > 0,
+        `with a 20 ms lead the same stall is counted as a gap (${JSON.stringify(short)})`);
+  // From a host that does not isolate the page the mix reaches the worklet in messages, and
+  // survives the same stall.
+  {
+    const plain = await browser.newContext();
+    const other = await plain.newPage();
+    await other.route('**/*', async (route) => {
+      const response = await route.fetch();
+      const headers = response.headers();
+      for (const name of ['cross-origin-opener-policy', 'cross-origin-embedder-policy',
+                          'content-encoding', 'content-length'])
+        delete headers[name];
+      await route.fulfill({response, headers});
+    });
+    await other.goto(url);
+    const ready = await other.waitForFunction(
+        () => typeof TuvrinaAudio !== 'undefined' && TuvrinaAudio.node &&
+              TuvrinaAudio.context.state === 'running',
+        null, {timeout: 30000}).then(() => true, () => false);
+    const messages = ready ? await stall(other, 0) : {ready};
+    check(messages.transport === 'messages' && !messages.isolated && messages.underruns === 0 &&
+          messages.played > 0.45,
+          `without isolation the mix goes in messages and the stall leaves no gap ` +
+          `(${JSON.stringify(messages)})`);
+    await plain.close();
+  }
 
   // The browser's mix has the desktop mixer's headroom and limiter: one effect alone comes
   // out at its decoded peak lowered by the headroom; eight at once are held under the ceiling.

@@ -333,23 +333,33 @@ TEST_F(Rewards, BugsGiveASecondBurstWhenTheDrillIsBack) {
         EXPECT_TRUE(found) << "no burst in bug " << j + 1 << "'s colour";
     }
 
+    // The reward earned in the move goes on through the stops of the touch's end.
+    const unsigned firstThanks = effectId("Thank_You.mp3");
     touch.up(at);
+    EXPECT_TRUE(held("Thank_You.mp3"));
+    EXPECT_TRUE(held("Smile_Clean_Girl_Boy.mp3"));
+    EXPECT_FALSE(looping("Dril.mp3"));
     const kiln::Vec2 rest = kToolPoint[Scene5::kBugDrill];
     EXPECT_EQ(burstsAt("starsExplosion.plist", rest), 0);
     step(1.05f);
     EXPECT_FALSE(scene->bugRewardPending);
     EXPECT_EQ(burstsAt("starsExplosion.plist", rest), 1);
-    // Its two sounds are started and silenced at once.
+    // Its two sounds are heard in place of the first reward's: the stop of every effect as
+    // the drill is back spares them.
     EXPECT_EQ(timesPlayed("Thank_You.mp3"), 2);
-    EXPECT_EQ(playingEffects(), 0);
+    EXPECT_NE(effectId("Thank_You.mp3"), firstThanks);
+    EXPECT_EQ(sounds().effects().count(firstThanks), 0u);  // replaced, not doubled
+    EXPECT_TRUE(held("Thank_You.mp3"));
+    EXPECT_TRUE(held("Smile_Clean_Girl_Boy.mp3"));
 
-    // Once only.
+    // Once only; the next touch's stops end what was spared.
     touch.down(rest);
     moveTimes(at, 3);
     touch.up(at);
     step(1.05f);
     EXPECT_EQ(burstsAt("starsExplosion.plist", rest), 1);
     EXPECT_EQ(timesPlayed("Thank_You.mp3"), 2);
+    EXPECT_EQ(playingEffects(), 0);
 }
 
 TEST_F(Tools, SecondToolButtonWhileOneIsChosenMovesBoth) {

@@ -89,6 +89,29 @@ TEST_F(TongueForkTest, PullingShutsTheEyesAndCriesOutOncePerGrab) {
     EXPECT_FLOAT_EQ(scene->tongueForks.forkSkins[0]->getScaleY(), 1.1f);
 }
 
+// A fork that comes out in the move that first pulls it stops every effect in that move: the
+// cry of that same move plays on, through the stop at the touch's end (every touch's end stops
+// the effects once the germs are gone), until the next touch ends.
+TEST_F(TongueForkTest, TheCryOfAForkPulledOutInOneMoveIsHeard) {
+    Tongue_View* scene = startWithTray();
+    for (QELImage* germ : scene->tongueForks.germs) {
+        touch.tap(germ->getPosition());
+        step(0.3f);
+    }
+    pullFork0(91);
+    ASSERT_EQ(scene->tongueForks.forkState[0], 2);
+    EXPECT_EQ(timesPlayed("ouch_boy.m4a"), 1);
+    EXPECT_TRUE(held("ouch_boy.m4a"));
+    EXPECT_TRUE(held("Fork_Removing.m4a"));
+    const int stops = timesCalled("stopAllEffects");
+    touch.up(kFork0Grip + Vec2(0, 91));
+    EXPECT_EQ(timesCalled("stopAllEffects"), stops + 1);
+    EXPECT_TRUE(held("ouch_boy.m4a"));
+    EXPECT_FALSE(held("Fork_Removing.m4a"));  // the child let go: that stop is theirs
+    touch.tap(kForehead);
+    EXPECT_FALSE(held("ouch_boy.m4a"));
+}
+
 TEST_F(TongueForkTest, ASpringingBackForkWiggles) {
     Tongue_View* scene = startWithTray();
     pullFork0(20);

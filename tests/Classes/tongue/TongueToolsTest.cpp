@@ -512,6 +512,23 @@ TEST_F(TongueToolsTest, OffThePainMarkTheIceOpensTheEye) {
     touch.up(kRightEmpty);
 }
 
+// Once the germs are gone every touch's end stops the effects; the bandage's placement ends
+// the drag, and its sound plays on through that stop.
+TEST_F(TongueToolsTest, TheBandagesSoundIsHeardThroughTheTouchsEnd) {
+    Tongue_View* scene = startWithTray();
+    for (QELImage* germ : scene->tongueForks.germs) {
+        touch.tap(germ->getPosition());
+        step(0.3f);
+    }
+    touch.down(kTray[Tongue_View::kBandageTool]);
+    touch.move(kInjury1);
+    ASSERT_EQ(timesPlayed("BandaidAdd.mp3"), 1);
+    const int stops = timesCalled("stopAllEffects");
+    touch.up(kInjury1);
+    EXPECT_EQ(timesCalled("stopAllEffects"), stops + 1);
+    EXPECT_TRUE(held("BandaidAdd.mp3"));
+}
+
 TEST_F(TongueToolsTest, ABandageOnAWoundOpensTheColourView) {
     Tongue_View* scene = startWithTray();
     touch.down(kTray[Tongue_View::kBandageTool]);

@@ -41,10 +41,11 @@ protected:
             return std::shared_ptr<const DecodedSound>(sound);
         };
     }
-    static float firstSample(MixingAudioBackend& audio) {
-        std::vector<float> out(2 * 8);
-        audio.render(out.data(), 8);
-        return out[0];
+    // The mix once the ramps of the last calls are over: the last of 50 ms rendered.
+    static float settled(MixingAudioBackend& audio) {
+        std::vector<float> out(2 * 2205);
+        audio.render(out.data(), 2205);
+        return out[2 * 2204];
     }
 
     std::map<std::string, int> m_decoded;
@@ -61,14 +62,14 @@ TEST_F(MixingAudioBackendTest, DecodesOnceMixesUnderTheGainsAndReportsBadFilesOn
     EXPECT_EQ(m_decoded["half.x"], 1);  // cached by name
     const VoiceId music = audio.start(VoiceGroup::Music, "quarter.x", true, 10.0f);
     EXPECT_TRUE(audio.isActive(music));
-    EXPECT_FLOAT_EQ(firstSample(audio), 1.25f * SoundMixer::kHeadroom);
+    EXPECT_FLOAT_EQ(settled(audio), 1.25f * SoundMixer::kHeadroom);
 
     // A voice's gain is its group's: both effects fall silent.
     audio.setGain(loop, 0.0f);
-    EXPECT_FLOAT_EQ(firstSample(audio), 0.25f * SoundMixer::kHeadroom);
+    EXPECT_FLOAT_EQ(settled(audio), 0.25f * SoundMixer::kHeadroom);
     audio.pause(music);
     EXPECT_TRUE(audio.isActive(music));
-    EXPECT_FLOAT_EQ(firstSample(audio), 0.0f);
+    EXPECT_FLOAT_EQ(settled(audio), 0.0f);
 
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(audio.start(VoiceGroup::Effects, "broken.x", false, 10.0f), 0u);
@@ -86,7 +87,7 @@ TEST_F(MixingAudioBackendTest, DecodesOnceMixesUnderTheGainsAndReportsBadFilesOn
     audio.unload("half.x");
     audio.stop(once);
     audio.stop(again);
-    EXPECT_FLOAT_EQ(firstSample(audio), 0.5f * SoundMixer::kHeadroom);  // the loop, still on
+    EXPECT_FLOAT_EQ(settled(audio), 0.5f * SoundMixer::kHeadroom);  // the loop, still on
 }
 
 // A loop paused by its id falls silent, resumed by its id it is heard again, with the other
@@ -102,29 +103,29 @@ TEST_F(MixingAudioBackendTest, ALoopPausedAndResumedByItsIdIsHeardAgain) {
     const unsigned other = audio->playEffect("quarter.x", true);
     ASSERT_NE(loop, 0u);
     ASSERT_NE(other, loop);
-    EXPECT_FLOAT_EQ(firstSample(mix), 0.75f * SoundMixer::kHeadroom);
+    EXPECT_FLOAT_EQ(settled(mix), 0.75f * SoundMixer::kHeadroom);
     audio->pauseEffect(loop);
-    EXPECT_FLOAT_EQ(firstSample(mix), 0.25f * SoundMixer::kHeadroom);
-    // Past the end of a tenth of a second, paused it is still silent, then heard again.
-    for (int i = 0; i < 5; ++i)
-        firstSample(mix);
+    EXPECT_FLOAT_EQ(settled(mix), 0.25f * SoundMixer::kHeadroom);
+    // Past the end of a tenth of a second, paused it is still silent, then heard again
+    // (10 ms after the resume, once its ramp is over).
+    settled(mix);
     std::vector<float> out(2 * 4410);
     mix.render(out.data(), 4410);
     EXPECT_FLOAT_EQ(out[2 * 4409], 0.25f * SoundMixer::kHeadroom);
     audio->resumeEffect(loop);
     mix.render(out.data(), 4410);
-    for (int frame : {0, 2205, 4409})
+    for (int frame : {441, 2205, 4409})
         EXPECT_FLOAT_EQ(out[2 * static_cast<std::size_t>(frame)], 0.75f * SoundMixer::kHeadroom)
             << frame;
     // With both paused, a resume by id brings back that loop and no other.
     audio->pauseEffect(loop);
     audio->pauseEffect(other);
-    EXPECT_FLOAT_EQ(firstSample(mix), 0.0f);
+    EXPECT_FLOAT_EQ(settled(mix), 0.0f);
     audio->resumeEffect(other);
     audio->resumeEffect(loop + other + 100);
-    EXPECT_FLOAT_EQ(firstSample(mix), 0.25f * SoundMixer::kHeadroom);
+    EXPECT_FLOAT_EQ(settled(mix), 0.25f * SoundMixer::kHeadroom);
     audio->resumeEffect(loop);
-    EXPECT_FLOAT_EQ(firstSample(mix), 0.75f * SoundMixer::kHeadroom);
+    EXPECT_FLOAT_EQ(settled(mix), 0.75f * SoundMixer::kHeadroom);
 }
 
 // The engine's state over the mixer: a one-shot that has played to its end leaves the
@@ -138,7 +139,7 @@ TEST_F(MixingAudioBackendTest, TheEngineForgetsEndedVoicesAndAppliesItsVolumes) 
     const unsigned once = engine.playEffect("half.x");
     const unsigned loop = engine.playEffect("quarter.x", true);
     engine.playBackgroundMusic("quarter.x", false);
-    EXPECT_FLOAT_EQ(firstSample(audio), 0.75f * SoundMixer::kHeadroom);  // music at 0
+    EXPECT_FLOAT_EQ(settled(audio), 0.75f * SoundMixer::kHeadroom);  // music at 0
     std::vector<float> tenth(2 * 4410);
     audio.render(tenth.data(), 4410);  // both sounds are a tenth of a second long
     EXPECT_FALSE(engine.isEffectPlaying(once));
@@ -148,7 +149,29 @@ TEST_F(MixingAudioBackendTest, TheEngineForgetsEndedVoicesAndAppliesItsVolumes) 
     engine.setBackgroundMusicVolume(10.0f);
     engine.setEffectsVolume(0.0f);
     engine.playBackgroundMusic("half.x", true);
-    EXPECT_FLOAT_EQ(firstSample(audio), 0.5f * SoundMixer::kHeadroom);
+    EXPECT_FLOAT_EQ(settled(audio), 0.5f * SoundMixer::kHeadroom);
+}
+
+// A stop of every effect but one: the spared one-shot plays to its end at its own level, the
+// rest fade out.
+TEST_F(MixingAudioBackendTest, AStopOfAllButOneLetsThatOnePlayToItsEnd) {
+    AudioEngine& engine = *AudioEngine::getInstance();
+    engine.setBackend(std::make_unique<MixingAudioBackend>(decoder(), 44100));
+    MixingAudioBackend& audio = *engine.backendAs<MixingAudioBackend>();
+    engine.setEffectsVolume(10.0f);
+    const unsigned loop = engine.playEffect("quarter.x", true);
+    const unsigned once = engine.playEffect("half.x");
+    std::vector<float> out(2 * 441);
+    audio.render(out.data(), 441);  // 10 ms of the one-shot
+    engine.stopAllEffectsBut({once, loop + once + 7});
+    EXPECT_FALSE(engine.isEffectPlaying(loop));
+    EXPECT_TRUE(engine.isEffectPlaying(once));
+    out.assign(2 * 4410, 0.0f);
+    audio.render(out.data(), 4410);
+    EXPECT_FLOAT_EQ(out[2 * 441], 0.5f * SoundMixer::kHeadroom);   // the loop has faded
+    EXPECT_FLOAT_EQ(out[2 * 3968], 0.5f * SoundMixer::kHeadroom);  // its last frame
+    EXPECT_FLOAT_EQ(out[2 * 3969], 0.0f);
+    EXPECT_FALSE(engine.isEffectPlaying(once));
 }
 
 }  // namespace
