@@ -1,5 +1,7 @@
 #include "WebBridge.h"
 
+#include <emscripten.h>
+
 #include <string_view>
 #include <vector>
 
@@ -11,12 +13,26 @@
 #include "platform/JniHelper.h"
 #include "storage/FileUtils.h"
 
-// The page's side, in library_tuvrina.js.
+// The page's side, in library_tuvrina.js: it asks a grown-up first (its gate), and calls
+// back when the picture was shared, or when the gate was closed and nothing was.
 extern "C" {
 void tuvrina_share_file(const char* path, const char* name);
 }
 
 namespace tuvrina::web {
+
+namespace {
+WebBridge* g_bridge = nullptr;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvrina_share_done() {
+    if (g_bridge)
+        g_bridge->shareDone();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvrina_gate_closed() {
+    kiln::logInfo("Web: the grown-ups' gate was closed; nothing is shared");
+}
 
 struct WebBridge::Call {
     std::string_view className;
@@ -30,6 +46,7 @@ struct WebBridge::Call {
 };
 
 WebBridge::WebBridge(std::string dataFolder) : m_dataFolder(std::move(dataFolder)) {
+    g_bridge = this;
     kiln::JniHelper::setTextCallHandler([this](const kiln::JniHelper::TextCall& call) {
         const bool found = answer(Call{call.className, call.methodName, call.signature, call.args});
         if (m_observer) {
@@ -45,6 +62,8 @@ WebBridge::WebBridge(std::string dataFolder) : m_dataFolder(std::move(dataFolder
 
 WebBridge::~WebBridge() {
     kiln::JniHelper::setTextCallHandler(nullptr);
+    if (g_bridge == this)
+        g_bridge = nullptr;
 }
 
 bool WebBridge::takeShareDone() {
@@ -80,11 +99,12 @@ bool WebBridge::answer(const Call& call) {
     if (call.is(demoClass::kAndroidJNIClass, "SaveImageAndroidJNI", kString)) {
         const std::string name = call.args.empty() ? std::string() : call.args[0];
         const std::string path = m_dataFolder + "/" + name;
+        // The share callback comes when the page has shared the picture, not before (and
+        // never when there is nothing to share or the gate is not passed).
         if (kiln::FileUtils::getInstance()->isFileExist(path))
             tuvrina_share_file(path.c_str(), name.c_str());
         else
             kiln::logWarn("Web: nothing to share: %s is missing", name.c_str());
-        m_shareDone = true;
         return true;
     }
     if (call.is(kiln::kJavaHelperClass, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V") &&

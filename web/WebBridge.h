@@ -23,9 +23,11 @@ public:
 
     void setCallObserver(CallObserver observer) override { m_observer = std::move(observer); }
 
-    // True once after the page took a picture to share (the app then calls the library's
-    // share callback).
+    // True once after the page shared a picture (past the grown-ups' gate; the app then calls
+    // the library's share callback).
     bool takeShareDone();
+    // The page has shared the picture.
+    void shareDone() { m_shareDone = true; }
 
 private:
     struct Call;

@@ -269,6 +269,82 @@ var TuvrinaLibrary = {
     },
   },
 
+  // The grown-up's gate before anything leaves the game: a sum written in words, answered on a
+  // keypad with two digits, so a child tapping about passes once in a hundred tries at most
+  // (and a wrong answer closes the gate), while a reading adult passes in a few seconds.
+  // "Not now" closes it; nothing is shared unless it is passed. `window.tuvrinaGate` tells
+  // tests what it shows ({open, question}) and how it ended ({passed}).
+  $TuvrinaGate: {
+    words: ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten'],
+    element: null,
+    ask: function(onPass) {
+      if (TuvrinaGate.element) TuvrinaGate.element.remove();
+      // Two numbers from 3 to 9 whose sum has two digits.
+      var a = 3 + Math.floor(Math.random() * 7);
+      var b = Math.max(10 - a, 3) + Math.floor(Math.random() * (10 - Math.max(10 - a, 3)));
+      var answer = String(a + b);
+      var question = 'What is ' + TuvrinaGate.words[a] + ' plus ' + TuvrinaGate.words[b] + '?';
+      var typed = '';
+      var gate = document.createElement('div');
+      gate.id = 'tuvrina-gate';
+      gate.setAttribute('role', 'dialog');
+      gate.setAttribute('aria-modal', 'true');
+      gate.style.cssText = 'position:fixed;inset:0;z-index:10;display:flex;align-items:center;' +
+          'justify-content:center;background:rgba(0,0,0,.6);font:600 20px system-ui,sans-serif;' +
+          'touch-action:manipulation';
+      var card = document.createElement('div');
+      card.style.cssText = 'background:#fff;color:#234;border-radius:20px;padding:20px;' +
+          'width:min(86vw,340px);text-align:center;box-shadow:0 8px 30px rgba(0,0,0,.4)';
+      var title = document.createElement('div');
+      title.textContent = 'For grown-ups';
+      title.style.cssText = 'font-size:24px;margin-bottom:8px';
+      var text = document.createElement('div');
+      text.id = 'tuvrina-gate-question';
+      text.textContent = question + ' Type the answer to share the picture.';
+      text.style.cssText = 'font-weight:500;margin-bottom:12px';
+      var shown = document.createElement('div');
+      shown.style.cssText = 'font-size:32px;letter-spacing:8px;min-height:40px;margin-bottom:8px';
+      var keys = document.createElement('div');
+      keys.style.cssText = 'display:grid;grid-template-columns:repeat(5,1fr);gap:8px;margin-bottom:12px';
+      var state = {open: true, question: question, passed: null};
+      window.tuvrinaGate = state;
+      var close = function(passed) {
+        state.open = false;
+        state.passed = passed;
+        gate.remove();
+        if (TuvrinaGate.element === gate) TuvrinaGate.element = null;
+        if (passed) {
+          onPass();
+        } else {
+          ccall('tuvrina_gate_closed', null, [], []);
+        }
+      };
+      for (var digit = 0; digit < 10; ++digit) {
+        var key = document.createElement('button');
+        key.textContent = String(digit);
+        key.dataset.digit = String(digit);
+        key.style.cssText = 'font:600 24px system-ui,sans-serif;padding:10px 0;border-radius:12px;' +
+            'border:2px solid #9bd;background:#eef6fc;color:#234';
+        key.onclick = function(event) {
+          typed += event.currentTarget.dataset.digit;
+          shown.textContent = typed;
+          if (typed.length === answer.length) close(typed === answer);
+        };
+        keys.appendChild(key);
+      }
+      var cancel = document.createElement('button');
+      cancel.id = 'tuvrina-gate-cancel';
+      cancel.textContent = 'Not now';
+      cancel.style.cssText = 'font:600 20px system-ui,sans-serif;padding:10px 28px;border-radius:12px;' +
+          'border:0;background:#e55;color:#fff';
+      cancel.onclick = function() { close(false); };
+      card.append(title, text, shown, keys, cancel);
+      gate.appendChild(card);
+      document.body.appendChild(gate);
+      TuvrinaGate.element = gate;
+    },
+  },
+
   tuvrina_audio_rate: function() {
     var ctx = TuvrinaAudio.init();
     return ctx ? ctx.sampleRate : 44100;
@@ -306,10 +382,17 @@ var TuvrinaLibrary = {
   },
 
   // The saved picture through the share sheet where the browser has one, else a download.
+  // The saved picture through the share sheet where the browser has one, else a download,
+  // once a grown-up has passed the gate; then the game hears that it was shared.
   tuvrina_share_file: function(path, name) {
     var fileName = UTF8ToString(name);
+    // Read now: the picture is the one the game has just saved, whatever happens later.
     var bytes = FS.readFile(UTF8ToString(path));
     var blob = new Blob([bytes], {type: 'image/png'});
+    var shared = function(how) {
+      window.tuvrinaLastShare = {name: fileName, bytes: bytes.length, how: how};
+      ccall('tuvrina_share_done', null, [], []);
+    };
     var download = function() {
       var link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
@@ -318,17 +401,21 @@ var TuvrinaLibrary = {
       link.click();
       link.remove();
       setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
-      window.tuvrinaLastShare = {name: fileName, bytes: bytes.length, how: 'download'};
+      shared('download');
     };
-    var file = typeof File === 'function' ? new File([blob], fileName, {type: 'image/png'}) : null;
-    if (file && navigator.canShare && navigator.canShare({files: [file]})) {
-      window.tuvrinaLastShare = {name: fileName, bytes: bytes.length, how: 'share'};
-      navigator.share({files: [file], title: 'Tuvrina'}).catch(function(e) {
-        if (e && e.name !== 'AbortError') download();
-      });
-    } else {
-      download();
-    }
+    TuvrinaGate.ask(function() {
+      var file = typeof File === 'function' ? new File([blob], fileName, {type: 'image/png'}) : null;
+      if (file && navigator.canShare && navigator.canShare({files: [file]})) {
+        navigator.share({files: [file], title: 'Tuvrina'}).then(function() {
+          shared('share');
+        }, function(e) {
+          // Closing the sheet shares nothing; a sheet that cannot open gives the download.
+          if (e && e.name !== 'AbortError') download();
+        });
+      } else {
+        download();
+      }
+    });
   },
 
   tuvrina_script_done: function(status, message) {
@@ -342,4 +429,5 @@ var TuvrinaLibrary = {
 };
 
 autoAddDeps(TuvrinaLibrary, '$TuvrinaAudio');
+autoAddDeps(TuvrinaLibrary, '$TuvrinaGate');
 mergeInto(LibraryManager.library, TuvrinaLibrary);

@@ -291,11 +291,55 @@ try {
   // Share on the title: the picture is written into the app's files and offered.
   await page.waitForTimeout(3300);
   measures.fps.HelloWorld = await frameRate(2000);
-  await tap(180, 250);
+  // A grown-up's gate comes first: nothing leaves the game, and the game hears of no share,
+  // until its sum (written in words) is answered.
+  const logged = (text) => page.evaluate((t) =>
+    (window.tuvrinaTrace || []).filter((e) => e.ev === 'log' && e.text.includes(t)).length, text);
+  const openGate = async () => {
+    await tap(180, 250);
+    await page.waitForFunction(() => window.tuvrinaGate && window.tuvrinaGate.open, null,
+                               {timeout: 5000}).catch(() => {});
+    return page.evaluate(() => window.tuvrinaGate && window.tuvrinaGate.question);
+  };
+  const typeAnswer = async (digits) => {
+    for (const d of digits) await page.click(`#tuvrina-gate button[data-digit="${d}"]`);
+  };
+  const numbers = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight',
+                   'nine', 'ten'];
+  const sumOf = (question) => {
+    const m = /What is (\w+) plus (\w+)\?/.exec(question || '');
+    return m ? numbers.indexOf(m[1]) + numbers.indexOf(m[2]) : -1;
+  };
+  let question = await openGate();
+  const sharedAtOnce = await page.evaluate(() => !!window.tuvrinaLastShare);
+  check(!!question && !sharedAtOnce, `share asks a grown-up first (${question}), sharing nothing yet`);
+  await page.click('#tuvrina-gate-cancel');
+  await page.waitForTimeout(300);
+  const afterCancel = await page.evaluate(() => ({
+    shown: !!document.getElementById('tuvrina-gate'), shared: !!window.tuvrinaLastShare}));
+  check(!afterCancel.shown && !afterCancel.shared && (await logged('Sharing Done')) === 0 &&
+        (await logged('gate was closed')) === 1,
+        `"Not now" closes the gate and nothing is shared (${JSON.stringify(afterCancel)})`);
+  await page.waitForTimeout(2200);  // touches come back 2 s after the share button
+  question = await openGate();
+  const wrong = String(sumOf(question) === 19 ? 18 : sumOf(question) + 1);
+  await typeAnswer(wrong);
+  await page.waitForTimeout(300);
+  check(!(await page.evaluate(() => !!window.tuvrinaLastShare)) &&
+        !(await page.evaluate(() => !!document.getElementById('tuvrina-gate'))) &&
+        (await logged('Sharing Done')) === 0,
+        `a wrong answer (${wrong} to "${question}") closes the gate and shares nothing`);
+  await page.waitForTimeout(2200);
+  question = await openGate();
+  await typeAnswer(String(sumOf(question)));
   await page.waitForFunction(() => window.tuvrinaLastShare, null, {timeout: 5000}).catch(() => {});
   const share = await page.evaluate(() => window.tuvrinaLastShare);
   check(!!share && share.name === 'Image_Save.png' && share.bytes > 1000,
-        `share offers the saved picture (${JSON.stringify(share)})`);
+        `past the gate, share offers the saved picture (${JSON.stringify(share)})`);
+  await page.waitForFunction(() => (window.tuvrinaTrace || []).some(
+      (e) => e.ev === 'log' && e.text.includes('Sharing Done')), null, {timeout: 3000})
+      .catch(() => {});
+  check((await logged('Sharing Done')) === 1, 'the game hears of the share once it is made');
   await page.waitForTimeout(2200);  // touches come back 2 s after a share
   // The mouse is a finger too.
   const playButton = await point(478, 175);
