@@ -62,6 +62,7 @@ bool HostCore::start(std::unique_ptr<kiln::RenderDevice> device) {
         kiln::logError("Player: native init did not give the director a view");
         return false;
     }
+    fitFrame();
     kiln::attachRenderDevice(*m_device, *director);
     observe();
     kiln::Application* app = kiln::Application::getInstance();
@@ -191,6 +192,18 @@ bool HostCore::callNative(const std::string& name, const std::optional<std::stri
 
 void HostCore::resize(int width, int height) {
     kiln::RendererNatives::surfaceChanged(width, height);
+    fitFrame();
+}
+
+void HostCore::fitFrame() {
+    if (!m_options.surround || !kiln::Director::hasInstance())
+        return;
+    kiln::GLView* view = kiln::Director::getInstance()->getOpenGLView();
+    if (!view)
+        return;
+    const kiln::Size design = view->getDesignResolutionSize();
+    view->setDesignResolutionSize(design.width, design.height,
+                                  kiln::ResolutionPolicy::ShowAllSurround);
 }
 
 kiln::Scene* HostCore::runningScene() const {

@@ -42,6 +42,10 @@ public:
         std::function<void()> beforeFixedStep;
         // Called once the files are set up, just before the library is started.
         std::function<void()> beforeLaunch;
+        // The frame beyond the design area shows the scene drawn there (the design area kept
+        // whole and centred, touches there reaching the scene), in place of the game's exact
+        // fit: for frames of any shape (the window, the browser, scripted runs not at 3 : 4).
+        bool surround = false;
         // How the library is started and its natives called; null: the library's entry
         // points without a Java VM (DirectBridge).
         std::unique_ptr<HostBridge> bridge;
@@ -109,6 +113,7 @@ public:
     void observe();
 
 private:
+    void fitFrame();
     void present();
     template <class Step>
     void timedFrame(Step step);

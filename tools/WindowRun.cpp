@@ -83,17 +83,11 @@ public:
           m_host(host),
           m_writableFolder(std::move(writableFolder)) {}
 
-    // The window may take any shape: the picture keeps the portrait aspect the scenes are
-    // laid out for, as large as fits, with bars on the other two sides. (At the design aspect,
-    // which the window opens with, this is the exact fit the game asks for.)
-    void fitPicture() {
-        m_host.resize(m_context->width(), m_context->height());
-        if (kiln::Director::hasInstance()) {
-            if (kiln::GLView* view = kiln::Director::getInstance()->getOpenGLView())
-                view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                              kiln::ResolutionPolicy::ShowAll);
-        }
-    }
+    // The window may take any shape: the design area keeps the portrait aspect the scenes are
+    // laid out for, as large as fits and centred, and the rest of the window shows the scene
+    // around it (the host core's surround). At the design aspect, which the window opens
+    // with, this is the exact fit the game asks for.
+    void fitPicture() { m_host.resize(m_context->width(), m_context->height()); }
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
@@ -287,6 +281,7 @@ int runWindow(const WindowOptions& options) {
         GameHost::Options hostOptions;
         hostOptions.width = pixelsWide;
         hostOptions.height = pixelsHigh;
+        hostOptions.surround = true;
         hostOptions.resourceRoot = options.assetsFolder;
         hostOptions.writableFolder = options.dataFolder.empty()
                                          ? kiln::FileUtils::getInstance()->getWritablePath()

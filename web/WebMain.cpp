@@ -65,6 +65,7 @@ public:
         GameHost::Options options;
         options.width = width;
         options.height = height;
+        options.surround = true;
         options.resourceRoot = kAssetsFolder;
         options.writableFolder = kDataFolder;
         options.audio = std::make_unique<WebAudioBackend>();
