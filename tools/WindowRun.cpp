@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -72,6 +73,30 @@ void pinGraphicsDrivers() {
         },
         nullptr);
 #endif
+}
+
+// The design space's part of a screenshot of the window (what the game lays out, at its
+// aspect), leaving out the scene drawn around it in a window of another shape.
+kiln::Image designArea(const kiln::Image& screen) {
+    kiln::GLView* view =
+        kiln::Director::hasInstance() ? kiln::Director::getInstance()->getOpenGLView() : nullptr;
+    if (!view)
+        return screen;
+    // The viewport is centred, so its offset from the top equals the one from the bottom.
+    const kiln::Rect& area = view->getViewportRect();
+    const int x0 = std::clamp(static_cast<int>(std::lround(area.origin.x)), 0, screen.width());
+    const int y0 = std::clamp(static_cast<int>(std::lround(area.origin.y)), 0, screen.height());
+    const int width = std::min(static_cast<int>(std::lround(area.size.width)), screen.width() - x0);
+    const int height =
+        std::min(static_cast<int>(std::lround(area.size.height)), screen.height() - y0);
+    if (width <= 0 || height <= 0 || (width == screen.width() && height == screen.height()))
+        return screen;
+    kiln::Image out(width, height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * width * 4,
+                    screen.data() + (static_cast<std::size_t>(y0 + y) * screen.width() + x0) * 4,
+                    static_cast<std::size_t>(width) * 4);
+    return out;
 }
 
 class WindowPlayer {
@@ -214,7 +239,7 @@ private:
         char name[64];
         std::snprintf(name, sizeof name, "tuvrina-%04d.png", ++m_shotCount);
         const std::string path = (std::filesystem::path(folder) / name).string();
-        if (m_host.screenshot().savePng(path))
+        if (designArea(m_host.screenshot()).savePng(path))
             kiln::logInfo("Player: screenshot %s", path.c_str());
     }
 
