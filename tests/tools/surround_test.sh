@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The demo played at a tall phone's shape (9 : 19.5) and a tablet's held sideways (16 : 10):
 # every expect-scene line holds (the taps at the design points land as at 768 x 1024), and no
-# shot has a black or empty band at any edge of the frame (the dark-mouth scene aside, black by
-# design around its light): each scene's backdrop reaches every edge.
+# shot has a black or empty band at any edge of the frame: each scene's backdrop reaches every
+# edge. Two kinds of shot are black at an edge by design: the dark-mouth scene around its light,
+# and the scene squeezed for a banner (its strip at the top is the banner's, which the Java side
+# lays over it).
 # Usage: surround_test.sh PLAYER ASSET_PACK. Exit 77 (skipped) without the pack.
 set -u
 player=$1
@@ -41,7 +43,7 @@ for size in sizes:
         print(f"FAIL: {size}: only {len(shots)} shots")
         bad += 1
     for name in shots:
-        if "dark-mouth" in name:
+        if "dark-mouth" in name or "squeezed" in name:
             continue
         im = Image.open(os.path.join(folder, name)).convert("RGB")
         if im.size != (w, h):
