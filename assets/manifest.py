@@ -461,8 +461,10 @@ png("Joystick_Direction.png", 150, 150, "joystick_pad")
 png("Joystick_Move.png", 64, 64, "joystick_knob")
 # Spotlight: the hole (radius 150) and the rim (332 x 332, a ring from 150 to 166) are much
 # smaller than the screen. The black mask moves with the rim and its centre can be anywhere in
-# the window, so it is twice the screen: 1536 x 2048 keeps every screen point dark.
-png("Hider_Black.png", 1536, 2048, "spot_mask", hole=150)
+# the window, so it is twice the screen: 2048 x 2048 keeps every point of the design area dark,
+# and beside it every point of a 16 : 10 window (the mouth's backdrop is black beyond the
+# hole's reach above and below).
+png("Hider_Black.png", 2048, 2048, "spot_mask", hole=150)
 png("Hider_Round.png", 332, 332, "spot_rim", hole=150)
 
 # ---------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 import math
 from dataclasses import replace
 
-from PIL import Image, ImageChops, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 from .canvas import Canvas, alpha, darker, fit_icon, lighter
 from .palette import OUTLINE, SKY, TOOTH, TOOTH_EDGE, WHITE
@@ -275,6 +275,17 @@ def phase5_bg(a):
         cv.ellipse(384, 40, 470, 110, fill=gum)
         for k in sorted(range(-4, 5), key=abs, reverse=True):
             tooth(384 + 88 * k, 60, 170 + 7 * k * k, 40)
+    # Around the design area the mouth fades into the dark scene's black within the reach of
+    # the spotlight's hole (150 points): the spotlight never shows an edge, and wherever the
+    # black mask does not reach, the scene is black.
+    x0, y0, x1, y1 = _extent(a)[2]
+    if (x0, y0) != (0, 0):
+        near = Image.new("L", a.size, 0)
+        ImageDraw.Draw(near).rectangle((-x0 - 60, -y0 - 60, -x0 + w + 59, -y0 + h + 59), fill=255)
+        near = near.filter(ImageFilter.GaussianBlur(30))
+        dark = Image.new("RGBA", a.size, (0, 0, 0, 255))
+        dark.putalpha(ImageChops.invert(near))
+        cv.img.alpha_composite(dark)
     return cv.finish()
 
 
