@@ -66,10 +66,11 @@ async function frameRate(ms) {
     requestAnimationFrame(step);
   }), ms);
 }
-// Share of the canvas's pixels in the screenshot that are not the bars' black, and the
-// number of distinct colours (a drawn scene has many).
-async function pictureStats(on = page) {
-  const b = await box(on);
+// Share of the canvas's pixels (or the whole page's) in the screenshot that are not the bars'
+// black, and the number of distinct colours (a drawn scene has many).
+async function pictureStats(on = page, wholePage = false) {
+  const b = wholePage ? {x: 0, y: 0, ...on.viewportSize()} : await box(on);
+  if (wholePage) [b.w, b.h] = [b.width, b.height];
   const png = await on.screenshot({clip: {x: b.x, y: b.y, width: b.w, height: b.h}});
   return on.evaluate(async (data) => {
     const image = new Image();
@@ -131,7 +132,7 @@ async function phoneCase(url) {
     const buffer = await phone.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     check(b.w === 393 && b.h === 852 && buffer[0] === 1179 && buffer[1] === 2556,
           `the canvas fills the phone's screen (${b.w} x ${b.h}, buffer ${buffer})`);
-    const stats = await pictureStats(phone);
+    const stats = await pictureStats(phone, true);
     check(Object.values(stats.edges).every((v) => v > 0.98) && stats.lit > 0.98,
           `no black bar on the phone (${JSON.stringify(stats.edges)}, ${stats.lit} lit)`);
     const play = await point(398, 236, phone);
@@ -313,7 +314,7 @@ try {
   check(resized.h === 500 && resized.w === 600 && resized.x === 0 &&
         resizedBuffer[0] === 1200 && resizedBuffer[1] === 1000,
         `the canvas follows a resize (${resized.w} x ${resized.h} at ${resized.x}, buffer ${resizedBuffer})`);
-  const sideways = (await pictureStats()).edges;
+  const sideways = (await pictureStats(page, true)).edges;
   check(Object.values(sideways).every((v) => v > 0.98),
         `no black bar beside the splash turned sideways (${JSON.stringify(sideways)})`);
   await page.setViewportSize({width: 450, height: 700});
