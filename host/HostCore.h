@@ -114,6 +114,7 @@ public:
 
 private:
     void fitFrame();
+    void releaseLargePictures();
     void present();
     template <class Step>
     void timedFrame(Step step);
@@ -133,6 +134,8 @@ private:
     std::uint64_t m_fixedSteps = 0;
     double m_measuredTime = 0.0;
     std::uint64_t m_frames = 0;
+    const kiln::Scene* m_lastScene = nullptr;
+    std::uint64_t m_releaseAtFrame = 0;
 };
 
 }  // namespace tuvrina::host
