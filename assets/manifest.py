@@ -461,10 +461,9 @@ png("Joystick_Direction.png", 150, 150, "joystick_pad")
 png("Joystick_Move.png", 64, 64, "joystick_knob")
 # Spotlight: the hole (radius 150) and the rim (332 x 332, a ring from 150 to 166) are much
 # smaller than the screen. The black mask moves with the rim and its centre can be anywhere in
-# the window, so it is twice the screen: 2048 x 2048 keeps every point of the design area dark,
-# and beside it every point of a 16 : 10 window (the mouth's backdrop is black beyond the
-# hole's reach above and below).
-png("Hider_Black.png", 2048, 2048, "spot_mask", hole=150)
+# the window, so it is twice the screen: 1536 x 2048 keeps every screen point dark (around the
+# design space, the mouth's backdrop is black beyond the hole's reach).
+png("Hider_Black.png", 1536, 2048, "spot_mask", hole=150)
 png("Hider_Round.png", 332, 332, "spot_rim", hole=150)
 
 # ---------------------------------------------------------------------------------------------
@@ -483,7 +482,7 @@ png("Bottle_Hint.png", 110, 160, "pour_target")   # (459, 484): the open bottle 
 for n in range(14):
     png(f"Liquid{n}_Anim.png", 240, 200, "liquid", frame=n)
 png("Food_Btn.png", 120, 120, "food_button")       # (700, 415)
-backdrop("PopUp_Bg.png", BG, "dim_backdrop")
+png("PopUp_Bg.png", *BG, "dim_backdrop")
 # The food menu at (384, 512): 840 tall (y 92..932) holds the nine dishes (y 225..800 at
 # their 1.1 pulse) with the title band above them (y 832..908), left of the close button.
 png("PopUp.png", 620, 840, "popup_panel", texts=(("Yummy food!", (138, 30, 482, 94), 44),))

@@ -275,14 +275,14 @@ def phase5_bg(a):
         cv.ellipse(384, 40, 470, 110, fill=gum)
         for k in sorted(range(-4, 5), key=abs, reverse=True):
             tooth(384 + 88 * k, 60, 170 + 7 * k * k, 40)
-    # Around the design area the mouth fades into the dark scene's black within the reach of
-    # the spotlight's hole (150 points): the spotlight never shows an edge, and wherever the
-    # black mask does not reach, the scene is black.
+    # Around the design area the mouth fades into the dark scene's black within 60 points: the
+    # spotlight at the edge shows no hard edge, and wherever the black mask does not reach, the
+    # scene is black.
     x0, y0, x1, y1 = _extent(a)[2]
     if (x0, y0) != (0, 0):
         near = Image.new("L", a.size, 0)
-        ImageDraw.Draw(near).rectangle((-x0 - 60, -y0 - 60, -x0 + w + 59, -y0 + h + 59), fill=255)
-        near = near.filter(ImageFilter.GaussianBlur(30))
+        ImageDraw.Draw(near).rectangle((-x0 - 30, -y0 - 30, -x0 + w + 29, -y0 + h + 29), fill=255)
+        near = near.filter(ImageFilter.GaussianBlur(15))
         dark = Image.new("RGBA", a.size, (0, 0, 0, 255))
         dark.putalpha(ImageChops.invert(near))
         cv.img.alpha_composite(dark)
