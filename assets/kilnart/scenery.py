@@ -38,14 +38,18 @@ def _confetti(cv, w, h, key, n=60, rmax=14):
     r = rng("confetti", key)
     for _ in range(n):
         x, y = r.uniform(0, w), r.uniform(0, h)
-        col = alpha(r.choice(CANDY), 170)
-        k = r.random()
-        if k < 0.4:
-            cv.circle(x, y, r.uniform(4, rmax), fill=col)
-        elif k < 0.7:
-            cv.star(x, y, r.uniform(8, rmax + 6), r.uniform(4, 7), fill=col, rot=r.uniform(0, 90))
-        else:
-            cv.heart(x, y, r.uniform(7, rmax), fill=col)
+        _confetti_piece(cv, r, x, y, rmax)
+
+
+def _confetti_piece(cv, r, x, y, rmax):
+    col = alpha(r.choice(CANDY), 170)
+    k = r.random()
+    if k < 0.4:
+        cv.circle(x, y, r.uniform(4, rmax), fill=col)
+    elif k < 0.7:
+        cv.star(x, y, r.uniform(8, rmax + 6), r.uniform(4, 7), fill=col, rot=r.uniform(0, 90))
+    else:
+        cv.heart(x, y, r.uniform(7, rmax), fill=col)
 
 
 def texts(cv, a, fill=(255, 255, 255, 255), stroke=(60, 40, 40, 255)):
@@ -108,14 +112,7 @@ def _around(a, key, n, clear):
 
 def _confetti_around(cv, a, key, n=60, rmax=14):
     for x, y, r in _around(a, key, n, rmax + 8):
-        col = alpha(r.choice(CANDY), 170)
-        k = r.random()
-        if k < 0.4:
-            cv.circle(x, y, r.uniform(4, rmax), fill=col)
-        elif k < 0.7:
-            cv.star(x, y, r.uniform(8, rmax + 6), r.uniform(4, 7), fill=col, rot=r.uniform(0, 90))
-        else:
-            cv.heart(x, y, r.uniform(7, rmax), fill=col)
+        _confetti_piece(cv, r, x, y, rmax)
 
 
 def backdrop(fn):
