@@ -72,6 +72,15 @@ HINT = (170, 146)           # hint boards hang from (679, 293) with anchor (0.5,
                             # y 147, just above the tray buttons (91 + 52 = 143)
 EYELID = (100, 112)         # lids and closed eyes cover the eye white (92 x 104) with 4 to spare
 PROBE = (10, 10)
+# Backdrops that reach the edges of the tallest phone (9 : 21, 768 x 1792 around the design
+# area) and of a tablet held sideways (16 : 10, 1640 x 1024): the design area in the middle,
+# the picture going on around it (`design` gives the design area's size).
+SURROUND = (1640, 1792)
+
+
+def backdrop(name, design, recipe, **params):
+    return png(name, *SURROUND, recipe, design=design, **params)
+
 
 # ---------------------------------------------------------------------------------------------
 group("front end")
@@ -79,10 +88,10 @@ group("front end")
 # Text on pictures: (text, box, size) with the box in the image's pixels (left, top, right,
 # bottom, y down); the text is drawn centred in its box, and the sprites the scenes lay over
 # the picture keep clear of the box (the pack's checks compute that from the layout).
-png("splash_plomvek_portarit.png", *BG, "splash",
+backdrop("splash_plomvek_portarit.png", BG, "splash",
     texts=(("Tuvrina", (188, 92, 580, 194), 88),))
 png("play_portrait.png", 240, 120, "play_portrait")     # at (398, 236) on the splash
-png("main_bg.png", *BG_WIDE, "main_bg")             # at (386, 512)
+backdrop("main_bg.png", BG_WIDE, "main_bg")             # at (386, 512)
 # Title: drops to (377, 689), x 77..677, y 564..814. The drill rocks at (169, 555) over its
 # lower left (up to x 334, y 659), so the small line stands right of it.
 png("title.png", 600, 250, "title",
@@ -107,7 +116,7 @@ for c in CHARS:
 # ---------------------------------------------------------------------------------------------
 group("patient rig")
 
-png("bg.png", *BG_WIDE, "room_bg")                       # at (386, 512) or (384, 512)
+backdrop("bg.png", BG_WIDE, "room_bg")                       # at (386, 512) or (384, 512)
 for c in CHARS:
     # Body and chair at (386, 508): the torso sits at the bottom of the screen (y 0..330) and
     # the chair's headrest behind the head; 1016 tall so the image reaches y 0 from its centre.
@@ -330,7 +339,7 @@ for color, frames in (("blue", 8), ("green", 6), ("orange", 4)):
 for n in range(1, 6):
     png(f"playarea_gems_blast_{n}.png", 110, 110, "blast", frame=n)
 # Bandage colour view.
-png("playarea_injury_complete_bg.png", *BG, "dim_backdrop")
+backdrop("playarea_injury_complete_bg.png", BG, "dim_backdrop")
 # Plate at the centre holds the colours at x 185..585, y 400 and 640.
 # The plate (x 84..684, y 302..722) has a shelf under each row of colours and its label in
 # the band between the rows (y 429..611).
@@ -419,7 +428,7 @@ for n in (1, 2):
 # ---------------------------------------------------------------------------------------------
 group("fifth scene")
 
-png("Phase5_Bg.png", *BG, "phase5_bg")
+backdrop("Phase5_Bg.png", BG, "phase5_bg")
 # Tool buttons at (235, 85), (385, 85), (535, 85), (685, 85): 150 apart.
 png("BTN_Laser.png", 120, 120, "tray_button", tool="Move_Laser.png")
 png("BTN_BugDrill.png", 120, 120, "tray_button", tool="Move_BugDrill1.png")
@@ -460,7 +469,8 @@ png("Joystick_Direction.png", 150, 150, "joystick_pad")
 png("Joystick_Move.png", 64, 64, "joystick_knob")
 # Spotlight: the hole (radius 150) and the rim (332 x 332, a ring from 150 to 166) are much
 # smaller than the screen. The black mask moves with the rim and its centre can be anywhere in
-# the window, so it is twice the screen: 1536 x 2048 keeps every screen point dark.
+# the window, so it is twice the screen: 1536 x 2048 keeps every screen point dark (around the
+# design space, the mouth's backdrop is black beyond the hole's reach).
 png("Hider_Black.png", 1536, 2048, "spot_mask", hole=150)
 png("Hider_Round.png", 332, 332, "spot_rim", hole=150)
 

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "audio/AudioEngine.h"
 #include "base/Engine.h"
 #include "base/Log.h"
@@ -14,12 +18,20 @@
 #include "render/GLRenderer.h"
 #include "render/RenderDevice.h"
 #include "storage/FileUtils.h"
+#include "storage/TextureCache.h"
 
 namespace tuvrina::host {
 
 HostCore::HostCore(Options options)
     : m_options(std::move(options)),
-      m_bridge(m_options.bridge ? std::move(m_options.bridge) : std::make_unique<DirectBridge>()) {}
+      m_bridge(m_options.bridge ? std::move(m_options.bridge) : std::make_unique<DirectBridge>()) {
+#ifdef __GLIBC__
+    // Pictures are decoded into buffers of megabytes that live for a moment: they are mapped
+    // on their own and given back when freed, instead of staying in the heap once the
+    // allocator's threshold has grown past them.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 // The start and the teardown of the engine for a host, in one place.
 HostCore::~HostCore() {
@@ -62,6 +74,7 @@ bool HostCore::start(std::unique_ptr<kiln::RenderDevice> device) {
         kiln::logError("Player: native init did not give the director a view");
         return false;
     }
+    fitFrame();
     kiln::attachRenderDevice(*m_device, *director);
     observe();
     kiln::Application* app = kiln::Application::getInstance();
@@ -191,6 +204,18 @@ bool HostCore::callNative(const std::string& name, const std::optional<std::stri
 
 void HostCore::resize(int width, int height) {
     kiln::RendererNatives::surfaceChanged(width, height);
+    fitFrame();
+}
+
+void HostCore::fitFrame() {
+    if (!m_options.surround || !kiln::Director::hasInstance())
+        return;
+    kiln::GLView* view = kiln::Director::getInstance()->getOpenGLView();
+    if (!view)
+        return;
+    const kiln::Size design = view->getDesignResolutionSize();
+    view->setDesignResolutionSize(design.width, design.height,
+                                  kiln::ResolutionPolicy::ShowAllSurround);
 }
 
 kiln::Scene* HostCore::runningScene() const {
@@ -204,7 +229,29 @@ kiln::Image HostCore::screenshot() {
     return kiln::Image(m_options.width, m_options.height);
 }
 
+// Once a scene has gone (two frames after the next one runs, when the scene before it is
+// released), the large pictures nothing shows any more (the backdrops that reach around the
+// design area, the dark scene's mask) leave the texture cache: a later scene that shows one
+// reads it again. Small images stay, so the atlas pages keep their layout.
+void HostCore::releaseLargePictures() {
+    const kiln::Scene* scene = runningScene();
+    if (scene != m_lastScene) {
+        m_lastScene = scene;
+        m_releaseAtFrame = m_frames + 2;
+    }
+    if (m_releaseAtFrame == 0 || m_frames < m_releaseAtFrame)
+        return;
+    m_releaseAtFrame = 0;
+    constexpr std::size_t kLargePicture = std::size_t{4} << 20;
+    kiln::TextureCache::getInstance()->removeUnusedTextures(kLargePicture);
+#ifdef __GLIBC__
+    // The freed pixels go back to the system, not only to the allocator's free lists.
+    malloc_trim(0);
+#endif
+}
+
 void HostCore::observe() {
+    releaseLargePictures();
     m_bridge->check();
     if (m_observer)
         m_observer();

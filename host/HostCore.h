@@ -42,6 +42,10 @@ public:
         std::function<void()> beforeFixedStep;
         // Called once the files are set up, just before the library is started.
         std::function<void()> beforeLaunch;
+        // The frame beyond the design area shows the scene drawn there (the design area kept
+        // whole and centred, touches there reaching the scene), in place of the game's exact
+        // fit: for frames of any shape (the window, the browser, scripted runs not at 3 : 4).
+        bool surround = false;
         // How the library is started and its natives called; null: the library's entry
         // points without a Java VM (DirectBridge).
         std::unique_ptr<HostBridge> bridge;
@@ -109,6 +113,8 @@ public:
     void observe();
 
 private:
+    void fitFrame();
+    void releaseLargePictures();
     void present();
     template <class Step>
     void timedFrame(Step step);
@@ -128,6 +134,8 @@ private:
     std::uint64_t m_fixedSteps = 0;
     double m_measuredTime = 0.0;
     std::uint64_t m_frames = 0;
+    const kiln::Scene* m_lastScene = nullptr;
+    std::uint64_t m_releaseAtFrame = 0;
 };
 
 }  // namespace tuvrina::host

@@ -179,6 +179,9 @@ int runHeadless(const HeadlessOptions& options) {
         }
         hostOptions.width = script.width;
         hostOptions.height = script.height;
+        // A size of another shape than the design's 3 : 4 shows the scene around the design
+        // area, as the window and the browser do.
+        hostOptions.surround = script.width * 4 != script.height * 3;
         hostOptions.resourceRoot = options.assetsFolder;
         hostOptions.writableFolder = dataFolder;
         hostOptions.bridge = std::make_unique<JniLaunch>(dataFolder);

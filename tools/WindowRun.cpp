@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,6 +75,30 @@ void pinGraphicsDrivers() {
 #endif
 }
 
+// The design space's part of a screenshot of the window (what the game lays out, at its
+// aspect), leaving out the scene drawn around it in a window of another shape.
+kiln::Image designArea(const kiln::Image& screen) {
+    kiln::GLView* view =
+        kiln::Director::hasInstance() ? kiln::Director::getInstance()->getOpenGLView() : nullptr;
+    if (!view)
+        return screen;
+    // The viewport is centred, so its offset from the top equals the one from the bottom.
+    const kiln::Rect& area = view->getViewportRect();
+    const int x0 = std::clamp(static_cast<int>(std::lround(area.origin.x)), 0, screen.width());
+    const int y0 = std::clamp(static_cast<int>(std::lround(area.origin.y)), 0, screen.height());
+    const int width = std::min(static_cast<int>(std::lround(area.size.width)), screen.width() - x0);
+    const int height =
+        std::min(static_cast<int>(std::lround(area.size.height)), screen.height() - y0);
+    if (width <= 0 || height <= 0 || (width == screen.width() && height == screen.height()))
+        return screen;
+    kiln::Image out(width, height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * width * 4,
+                    screen.data() + (static_cast<std::size_t>(y0 + y) * screen.width() + x0) * 4,
+                    static_cast<std::size_t>(width) * 4);
+    return out;
+}
+
 class WindowPlayer {
 public:
     WindowPlayer(const WindowOptions& options, kiln::SdlGLContext* context, GameHost& host,
@@ -83,17 +108,11 @@ public:
           m_host(host),
           m_writableFolder(std::move(writableFolder)) {}
 
-    // The window may take any shape: the picture keeps the portrait aspect the scenes are
-    // laid out for, as large as fits, with bars on the other two sides. (At the design aspect,
-    // which the window opens with, this is the exact fit the game asks for.)
-    void fitPicture() {
-        m_host.resize(m_context->width(), m_context->height());
-        if (kiln::Director::hasInstance()) {
-            if (kiln::GLView* view = kiln::Director::getInstance()->getOpenGLView())
-                view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                              kiln::ResolutionPolicy::ShowAll);
-        }
-    }
+    // The window may take any shape: the design area keeps the portrait aspect the scenes are
+    // laid out for, as large as fits and centred, and the rest of the window shows the scene
+    // around it (the host core's surround). At the design aspect, which the window opens
+    // with, this is the exact fit the game asks for.
+    void fitPicture() { m_host.resize(m_context->width(), m_context->height()); }
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
@@ -220,7 +239,7 @@ private:
         char name[64];
         std::snprintf(name, sizeof name, "tuvrina-%04d.png", ++m_shotCount);
         const std::string path = (std::filesystem::path(folder) / name).string();
-        if (m_host.screenshot().savePng(path))
+        if (designArea(m_host.screenshot()).savePng(path))
             kiln::logInfo("Player: screenshot %s", path.c_str());
     }
 
@@ -287,6 +306,7 @@ int runWindow(const WindowOptions& options) {
         GameHost::Options hostOptions;
         hostOptions.width = pixelsWide;
         hostOptions.height = pixelsHigh;
+        hostOptions.surround = true;
         hostOptions.resourceRoot = options.assetsFolder;
         hostOptions.writableFolder = options.dataFolder.empty()
                                          ? kiln::FileUtils::getInstance()->getWritablePath()

@@ -65,6 +65,7 @@ public:
         GameHost::Options options;
         options.width = width;
         options.height = height;
+        options.surround = true;
         options.resourceRoot = kAssetsFolder;
         options.writableFolder = kDataFolder;
         options.audio = std::make_unique<WebAudioBackend>();
@@ -122,8 +123,9 @@ public:
     GameHost& host() { return *m_host; }
 
 private:
-    // The page fits the canvas's box (portrait, with bars); its drawing buffer follows the
-    // box in device pixels, and the game is told of each new size.
+    // The page gives the canvas the whole viewport (inside the safe area); its drawing buffer
+    // follows the box in device pixels through resizes and rotation, and the game is told of
+    // each new size (the host core fits the design area into it, the backdrops around).
     void fitCanvas() {
         double cssWidth = 0.0, cssHeight = 0.0;
         emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);

@@ -1,6 +1,7 @@
 """Backgrounds, front-end pictures, icons, buttons, tray and hint boards, panels."""
 
 import math
+from dataclasses import replace
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
@@ -37,14 +38,18 @@ def _confetti(cv, w, h, key, n=60, rmax=14):
     r = rng("confetti", key)
     for _ in range(n):
         x, y = r.uniform(0, w), r.uniform(0, h)
-        col = alpha(r.choice(CANDY), 170)
-        k = r.random()
-        if k < 0.4:
-            cv.circle(x, y, r.uniform(4, rmax), fill=col)
-        elif k < 0.7:
-            cv.star(x, y, r.uniform(8, rmax + 6), r.uniform(4, 7), fill=col, rot=r.uniform(0, 90))
-        else:
-            cv.heart(x, y, r.uniform(7, rmax), fill=col)
+        _confetti_piece(cv, r, x, y, rmax)
+
+
+def _confetti_piece(cv, r, x, y, rmax):
+    col = alpha(r.choice(CANDY), 170)
+    k = r.random()
+    if k < 0.4:
+        cv.circle(x, y, r.uniform(4, rmax), fill=col)
+    elif k < 0.7:
+        cv.star(x, y, r.uniform(8, rmax + 6), r.uniform(4, 7), fill=col, rot=r.uniform(0, 90))
+    else:
+        cv.heart(x, y, r.uniform(7, rmax), fill=col)
 
 
 def texts(cv, a, fill=(255, 255, 255, 255), stroke=(60, 40, 40, 255)):
@@ -54,12 +59,87 @@ def texts(cv, a, fill=(255, 255, 255, 255), stroke=(60, 40, 40, 255)):
 
 
 # ----- backgrounds ----------------------------------------------------------------------------
+# A backdrop's manifest entry may give `design`, the design area's size, with the picture's size
+# larger: the scene shows the picture around the design area on screens of another shape. The
+# design area is drawn exactly as at its own size and pasted in the middle; around it the same
+# drawing goes on (the gradient held at its end colours, lines, floor, hills and mouth reaching
+# on) with more of the scattered pieces, placed clear of the design area's edge so that none is
+# cut there.
+def _extent(a):
+    """(w, h) of the design area and (x0, y0, x1, y1), the picture's extent in its pixels."""
+    w, h = a.p.get("design", a.size)
+    ox, oy = (a.size[0] - w) // 2, (a.size[1] - h) // 2
+    return w, h, (-ox, -oy, a.size[0] - ox, a.size[1] - oy)
+
+
+def _backdrop_canvas(a):
+    w, h, (x0, y0, _, _) = _extent(a)
+    cv = Canvas(a.size[0], a.size[1], 1)
+    return cv.push(-x0, -y0)
+
+
+def _vgrad(cv, a, top, bottom):
+    """The vertical gradient over the design area's height, its end colours held beyond."""
+    w, h, (x0, y0, x1, y1) = _extent(a)
+    if (w, h) == tuple(a.size):
+        cv.vgradient(top, bottom)
+        return
+    ramp = [max(0, min(255, round((y + y0) * 255 / (h - 1)))) for y in range(y1 - y0)]
+    grad = Image.new("L", (1, y1 - y0))
+    grad.putdata(ramp)
+    grad = grad.resize(a.size, Image.NEAREST)
+    base = Image.new("RGBA", a.size, tuple(top))
+    base.paste(Image.new("RGBA", a.size, tuple(bottom)), (0, 0), grad)
+    cv.img.alpha_composite(base)
+
+
+def _around(a, key, n, clear):
+    """n points per design area of surround, uniform over the picture outside the design area
+    and at least `clear` from it (none when there is no surround)."""
+    w, h, (x0, y0, x1, y1) = _extent(a)
+    if (w, h) == tuple(a.size):
+        return []
+    r = rng("around", key)
+    count = round(n * ((x1 - x0) * (y1 - y0) - w * h) / (w * h))
+    points = []
+    while len(points) < count:
+        x, y = r.uniform(x0, x1), r.uniform(y0, y1)
+        if -clear < x < w + clear and -clear < y < h + clear:
+            continue
+        points.append((x, y, r))
+    return points
+
+
+def _confetti_around(cv, a, key, n=60, rmax=14):
+    for x, y, r in _around(a, key, n, rmax + 8):
+        _confetti_piece(cv, r, x, y, rmax)
+
+
+def backdrop(fn):
+    """A backdrop recipe drawn for the design area alone and, when the entry gives `design`,
+    once more over the whole picture, with the design area's own drawing pasted in the middle
+    so that it stays exactly as at its own size."""
+    def draw(a):
+        if "design" not in a.p:
+            return fn(a)
+        w, h, (x0, y0, _, _) = _extent(a)
+        inner = fn(replace(a, size=(w, h), params=tuple(kv for kv in a.params
+                                                        if kv[0] != "design")))
+        out = fn(a)
+        out.paste(inner, (-x0, -y0))
+        return out
+    draw.__doc__ = fn.__doc__
+    return draw
+
+
 @recipe("splash")
+@backdrop
 def splash(a):
-    w, h = a.size
-    cv = _cv(a, 1)
-    cv.vgradient((120, 210, 255, 255), (255, 200, 230, 255))
+    w, h, _ = _extent(a)
+    cv = _backdrop_canvas(a)
+    _vgrad(cv, a, (120, 210, 255, 255), (255, 200, 230, 255))
     _confetti(cv, w, h, "splash", 70)
+    _confetti_around(cv, a, "splash", 70)
     # A soft bright halo behind the mascot, lighter towards its middle.
     for k, r in enumerate((214, 196, 178)):
         cv.circle(w / 2, h * 0.42, r, fill=(255, 250, 235, 70 + 40 * k))
@@ -69,38 +149,50 @@ def splash(a):
 
 
 @recipe("main_bg")
+@backdrop
 def main_bg(a):
-    w, h = a.size
-    cv = _cv(a, 1)
-    cv.vgradient(SKY, (200, 245, 210, 255))
+    w, h, (x0, y0, x1, y1) = _extent(a)
+    cv = _backdrop_canvas(a)
+    _vgrad(cv, a, SKY, (200, 245, 210, 255))
     r = rng("main_bg")
     for _ in range(6):  # clouds
         x, y = r.uniform(40, w - 40), r.uniform(40, 330)
         for dx, rr in ((-40, 34), (0, 48), (42, 36)):
             cv.circle(x + dx, y, rr, fill=(255, 255, 255, 220))
+    # More clouds in the sky above and beside, none reaching the design area's edge.
+    for x, y, _r in _around(a, "main_bg clouds", 4, 92):
+        if y < 330:
+            for dx, rr in ((-40, 34), (0, 48), (42, 36)):
+                cv.circle(x + dx, y, rr, fill=(255, 255, 255, 220))
+    # Hills beside the big one (outside the design area), then the big one, which reaches on.
+    if x0 < 0:
+        for cx in (x0 + 10, x1 - 10):
+            cv.ellipse(cx, h + 140, -x0 - 20, 300, fill=(110, 200, 100, 255))
     cv.ellipse(w / 2, h + 120, w * 0.9, 330, fill=(120, 210, 110, 255))
     _confetti(cv, w, h, "main_bg", 40, 10)
+    _confetti_around(cv, a, "main_bg", 40, 10)
     return cv.finish()
 
 
 @recipe("room_bg")
+@backdrop
 def room_bg(a):
     """The surgery: pastel wall with tiles, a window and a lamp; floor at the bottom."""
-    w, h = a.size
-    cv = _cv(a, 1)
-    cv.vgradient((210, 240, 255, 255), (180, 225, 250, 255))
-    for y in range(0, h, 64):
-        cv.line([(0, y), (w, y)], (195, 225, 245, 255), 2)
-    for x in range(0, w, 64):
-        cv.line([(x, 0), (x, h)], (195, 225, 245, 255), 2)
+    w, h, (x0, y0, x1, y1) = _extent(a)
+    cv = _backdrop_canvas(a)
+    _vgrad(cv, a, (210, 240, 255, 255), (180, 225, 250, 255))
+    for y in range(y0 // 64 * 64, y1, 64):
+        cv.line([(x0, y), (x1, y)], (195, 225, 245, 255), 2)
+    for x in range(x0 // 64 * 64, x1, 64):
+        cv.line([(x, y0), (x, y1)], (195, 225, 245, 255), 2)
     cv.rrect(40, 80, 250, 330, 18, fill=(150, 215, 255, 255), outline=(255, 255, 255, 255),
              width=14)
     cv.line([(145, 80), (145, 330)], WHITE, 8)
     cv.line([(40, 205), (250, 205)], WHITE, 8)
     cv.circle(200, 130, 30, fill=(255, 230, 90, 255))
     cv.ellipse(600, 60, 120, 40, fill=(255, 250, 210, 255), outline=(200, 200, 210, 255), width=6)
-    cv.line([(600, 0), (600, 22)], (200, 200, 210, 255), 8)
-    cv.rrect(0, h - 140, w, h, 0, fill=(170, 200, 230, 255))
+    cv.line([(600, y0), (600, 22)], (200, 200, 210, 255), 8)
+    cv.rrect(x0, h - 140, x1, y1, 0, fill=(170, 200, 230, 255))
     _happy_tooth(cv, 660, 300, 46)
     return cv.finish()
 
@@ -131,16 +223,17 @@ def board_bg(a):
 
 
 @recipe("phase5_bg")
+@backdrop
 def phase5_bg(a):
     """The inside of the mouth seen close up, so that wherever the spotlight falls it shows a
     part of a mouth. The spotlight starts at the middle (384, 512), where the front teeth's
     edges, the throat with the uvula and the tip of the tongue meet; the roof and the upper
     teeth fill the top, the lower teeth stand above the tray, the cheeks at the sides."""
-    w, h = a.size
-    cv = _cv(a, 1)
+    w, h, _ = _extent(a)
+    cv = _backdrop_canvas(a)
     cheek = (205, 80, 100, 255)
     gum = (240, 120, 140, 255)
-    cv.vgradient(darker(cheek, 0.1), cheek)
+    _vgrad(cv, a, darker(cheek, 0.1), cheek)
     with cv.design(w / 2, h / 2):
         for x in (40, 728):
             cv.ellipse(x, 480, 44, 200, fill=(222, 102, 122, 255))
@@ -179,13 +272,26 @@ def phase5_bg(a):
         cv.ellipse(384, 40, 470, 110, fill=gum)
         for k in sorted(range(-4, 5), key=abs, reverse=True):
             tooth(384 + 88 * k, 60, 170 + 7 * k * k, 40)
+    # Around the design area the mouth fades into the dark scene's black within 60 points: the
+    # spotlight at the edge shows no hard edge, and wherever the black mask does not reach, the
+    # scene is black.
+    x0, y0, x1, y1 = _extent(a)[2]
+    if (x0, y0) != (0, 0):
+        near = Image.new("L", a.size, 0)
+        ImageDraw.Draw(near).rectangle((-x0 - 30, -y0 - 30, -x0 + w + 29, -y0 + h + 29), fill=255)
+        near = near.filter(ImageFilter.GaussianBlur(15))
+        dark = Image.new("RGBA", a.size, (0, 0, 0, 255))
+        dark.putalpha(ImageChops.invert(near))
+        cv.img.alpha_composite(dark)
     return cv.finish()
 
 
 @recipe("dim_backdrop")
+@backdrop
 def dim_backdrop(a):
-    cv = _cv(a, 1)
-    cv.rrect(0, 0, a.size[0], a.size[1], 0, fill=(20, 20, 50, 150))
+    _, _, (x0, y0, x1, y1) = _extent(a)
+    cv = _backdrop_canvas(a)
+    cv.rrect(x0, y0, x1, y1, 0, fill=(20, 20, 50, 150))
     return cv.finish()
 
 

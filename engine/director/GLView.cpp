@@ -89,6 +89,7 @@ void GLView::updateDesignResolution() {
             sx = sy = std::max(sx, sy);
             break;
         case ResolutionPolicy::ShowAll:
+        case ResolutionPolicy::ShowAllSurround:
             sx = sy = std::min(sx, sy);
             break;
         case ResolutionPolicy::FixedHeight:
@@ -123,6 +124,14 @@ Vec2 GLView::getVisibleOrigin() const {
                     (m_designSize.height - visible.height) * 0.5f);
     }
     return Vec2();
+}
+
+Rect GLView::getFrameRectInPoints() const {
+    const Size design = getDesignResolutionSize();
+    if (m_policy != ResolutionPolicy::ShowAllSurround || !(m_scaleX > 0.0f && m_scaleY > 0.0f))
+        return Rect(0.0f, 0.0f, design.width, design.height);
+    return Rect(-m_viewport.origin.x / m_scaleX, -m_viewport.origin.y / m_scaleY,
+                m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY);
 }
 
 Vec2 GLView::convertToGL(const Vec2& viewPoint) const {

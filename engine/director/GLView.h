@@ -25,6 +25,11 @@ enum class ResolutionPolicy {
     FixedHeight,
     // Keeps the design width; the design height follows the frame's aspect ratio.
     FixedWidth,
+    // Uniform scale that shows the whole design, centred, as ShowAll; the frame beyond it is
+    // no border but the scene as drawn there, in the same design points (below 0 or beyond
+    // the design size), and touches there reach the scene in those points. The design and
+    // visible sizes stay the design size, so nothing laid out on them moves.
+    ShowAllSurround,
 };
 
 // The surface the engine draws into, without any platform code: its frame size in pixels,
@@ -61,6 +66,10 @@ public:
     // The part of the design area that is on screen, in design points.
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    // The whole frame in design points: the design area and, with ShowAllSurround, the
+    // surround beyond it (origin below zero, size beyond the design size). Otherwise the
+    // design area, the part of the frame the scene is drawn into.
+    Rect getFrameRectInPoints() const;
 
     // View pixels (y down from the frame's top) to design points (y up), and back.
     Vec2 convertToGL(const Vec2& viewPoint) const;

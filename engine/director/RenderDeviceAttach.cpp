@@ -21,8 +21,15 @@ GLRenderer::ViewSource followView(GLView* view) {
     if (!view)
         return {};
     return [kept = RefPtr<GLView>(view)] {
+        if (kept->getResolutionPolicy() == ResolutionPolicy::ShowAllSurround) {
+            // The whole frame is drawn: the viewport covers it, from the surround's corner.
+            const Rect points = kept->getFrameRectInPoints();
+            const Size& frame = kept->getFrameSize();
+            return GLRenderer::ViewFit{points.size, frame, Rect(0, 0, frame.width, frame.height),
+                                       points.origin};
+        }
         return GLRenderer::ViewFit{kept->getDesignResolutionSize(), kept->getFrameSize(),
-                                   kept->getViewportRect()};
+                                   kept->getViewportRect(), Vec2()};
     };
 }
 

@@ -409,10 +409,12 @@ void GLRenderer::updateScreenTarget() {
     const float pixelsHigh = static_cast<float>(m_context.height());
     Size design(pixelsWide, pixelsHigh);
     Rect viewport(0, 0, pixelsWide, pixelsHigh);
+    Vec2 origin;
     const ViewFit fit = m_view ? m_view() : ViewFit{};
     if (m_view && fit.designSize.width > 0 && fit.frameSize.width > 0 && fit.frameSize.height > 0) {
         // The view's viewport is in frame pixels; the screen target may differ in size.
         design = fit.designSize;
+        origin = fit.designOrigin;
         const Rect& r = fit.viewport;
         const float kx = pixelsWide / fit.frameSize.width;
         const float ky = pixelsHigh / fit.frameSize.height;
@@ -426,6 +428,8 @@ void GLRenderer::updateScreenTarget() {
     screen.width = std::max(1, static_cast<int>(std::lround(viewport.size.width)));
     screen.height = std::max(1, static_cast<int>(std::lround(viewport.size.height)));
     screen.worldToClip = orthoToClip(design.width, design.height);
+    screen.worldToClip.tx -= screen.worldToClip.a * origin.x;
+    screen.worldToClip.ty -= screen.worldToClip.d * origin.y;
     ++m_matrixSerial;
 }
 

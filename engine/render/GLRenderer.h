@@ -81,10 +81,13 @@ public:
     void setScreenProjection(const Size& designSize, const Rect& viewport);
     // What the screen target follows of a view (a window, a phone's surface): its design size,
     // its frame size in pixels and where the design area lies in the frame (frame pixels).
+    // `designOrigin` is the point drawn at the viewport's bottom-left corner: a viewport over
+    // the whole frame around a centred design area starts below zero.
     struct ViewFit {
         Size designSize;
         Size frameSize;
         Rect viewport;
+        Vec2 designOrigin;
     };
     using ViewSource = std::function<ViewFit()>;
     // Follows a view: `view` is asked at every beginFrame (director/RenderDeviceAttach.h makes

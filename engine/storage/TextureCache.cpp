@@ -61,10 +61,14 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeUnusedTextures() {
+    removeUnusedTextures(0);
+}
+
+void TextureCache::removeUnusedTextures(std::size_t minimumBytes) {
     // The textures die after the loop, so their destructors never run mid-iteration.
     std::vector<RefPtr<Texture2D>> unused;
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second->referenceCount() == 1) {
+        if (it->second->referenceCount() == 1 && it->second->memoryBytes() >= minimumBytes) {
             unused.push_back(std::move(it->second));
             it = m_textures.erase(it);
         } else {

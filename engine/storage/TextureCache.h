@@ -32,6 +32,9 @@ public:
     // Removes the textures that nothing but the cache references (a texture created this frame
     // is still referenced by the autorelease pool until the frame ends).
     void removeUnusedTextures();
+    // The same for the textures of at least `minimumBytes` only (large pictures: read again
+    // from their files when asked for).
+    void removeUnusedTextures(std::size_t minimumBytes);
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture2D* texture);
     std::size_t textureCount() const { return m_textures.size(); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The player's window under a virtual X display: it opens, draws a frame that is not blank,
-# follows a resize (the picture refitted with bars), takes a click (the splash's play image
+# follows a resize (the design space refitted in the middle, the splash's backdrop beside it
+# where bars would be), takes a click (the splash's play image
 # opens the title scene) and closes cleanly (Ctrl+Q), leaving the recording of what its sound
 # device played (--audio-out): the title's music.
 # Usage: window_test.sh PLAYER ASSET_PACK. Exit 77 (skipped) without Xvfb or the pack.
@@ -65,8 +66,8 @@ splash_shown() {
 }
 wait_for 20 splash_shown || fail "the window looks blank ($colours colours)"
 
-# The window follows resizing: made landscape, it shows the whole portrait picture in the
-# middle, as large as fits, with bars left and right.
+# The window follows resizing: made landscape, it shows the whole design space in the middle,
+# as large as fits, and the splash's backdrop left and right of it (no plain bars).
 xdotool windowsize --sync "$wid" 900 600 2>/dev/null || xdotool windowsize "$wid" 900 600
 WIDTH=0 HEIGHT=0 left=0 right=0 middle=0
 # The picture: 600 high, 600 * 768 / 1024 = 450 wide, from x = 225 to 675.
@@ -77,11 +78,11 @@ refitted() {
     left=$(convert "$work/resized.png" -crop 215x600+0+0 -format '%k' info:)
     right=$(convert "$work/resized.png" -crop 215x600+685+0 -format '%k' info:)
     middle=$(convert "$work/resized.png" -crop 430x600+235+0 -format '%k' info:)
-    ((left == 1 && right == 1 && middle > 16))
+    ((left > 16 && right > 16 && middle > 16))
 }
 if ! wait_for 20 refitted; then
     ((WIDTH == 900 && HEIGHT == 600)) || fail "the window was not resized (${WIDTH}x${HEIGHT})"
-    ((left == 1 && right == 1)) || fail "no plain bars beside the picture ($left, $right colours)"
+    ((left > 16 && right > 16)) || fail "plain bars beside the picture ($left, $right colours)"
     fail "the picture is not in the middle ($middle colours)"
 fi
 
@@ -98,6 +99,9 @@ xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key --clearmodifiers F12
 wait_for 10 test -s "$work/data/screenshots/tuvrina-0001.png" ||
     fail "F12 saved no screenshot in the files folder's screenshots/"
+# ... of the design space's part of the window: 450 x 600 of the 900 x 600.
+shot_size=$(convert "$work/data/screenshots/tuvrina-0001.png" -format '%wx%h' info: 2>/dev/null)
+[[ $shot_size == 450x600 ]] || fail "F12's screenshot is $shot_size, not the design space's 450x600"
 [[ -z $(ls -A "$work/cwd") ]] || fail "F12 wrote into the working directory: $(ls "$work/cwd")"
 
 sleep 1  # a second of the title's music

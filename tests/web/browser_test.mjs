@@ -32,16 +32,19 @@ async function waitScene(name, timeout = 15000) {
     return false;
   }
 }
-// The canvas's box in CSS pixels; design points (768 x 1024, origin bottom-left) to page points.
-async function box() {
-  return page.evaluate(() => {
+// The canvas's box in CSS pixels; design points (768 x 1024, origin bottom-left) to page points:
+// the design area stands as large as fits in the middle of the canvas.
+async function box(on = page) {
+  return on.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
     return {x: r.left, y: r.top, w: r.width, h: r.height};
   });
 }
-async function point(x, y) {
-  const b = await box();
-  return {x: b.x + x / 768 * b.w, y: b.y + (1 - y / 1024) * b.h};
+async function point(x, y, on = page) {
+  const b = await box(on);
+  const scale = Math.min(b.w / 768, b.h / 1024);
+  const left = b.x + (b.w - 768 * scale) / 2, top = b.y + (b.h - 1024 * scale) / 2;
+  return {x: left + x * scale, y: top + (1024 - y) * scale};
 }
 async function touch(type, points) {
   await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
@@ -63,12 +66,13 @@ async function frameRate(ms) {
     requestAnimationFrame(step);
   }), ms);
 }
-// Share of the canvas's pixels in the screenshot that are not the bars' black, and the
-// number of distinct colours (a drawn scene has many).
-async function pictureStats() {
-  const b = await box();
-  const png = await page.screenshot({clip: {x: b.x, y: b.y, width: b.w, height: b.h}});
-  return page.evaluate(async (data) => {
+// Share of the canvas's pixels (or the whole page's) in the screenshot that are not the bars'
+// black, and the number of distinct colours (a drawn scene has many).
+async function pictureStats(on = page, wholePage = false) {
+  const b = wholePage ? {x: 0, y: 0, ...on.viewportSize()} : await box(on);
+  if (wholePage) [b.w, b.h] = [b.width, b.height];
+  const png = await on.screenshot({clip: {x: b.x, y: b.y, width: b.w, height: b.h}});
+  return on.evaluate(async (data) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
     await image.decode();
@@ -91,8 +95,54 @@ async function pictureStats() {
             (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3;
       }
     const cell = image.width * image.height / 64;
-    return {lit: lit / (pixels.length / 4), colours: colours.size, grid: grid.map((v) => v / cell)};
+    // The share of lit pixels in the outermost 4 rows or columns at each edge (a bar is black).
+    const band = (x0, y0, x1, y1) => {
+      let n = 0, on = 0;
+      for (let y = y0; y < y1; y++)
+        for (let x = x0; x < x1; x++, n++) {
+          const i = 4 * (y * image.width + x);
+          if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) on++;
+        }
+      return on / n;
+    };
+    const w = image.width, h = image.height;
+    const edges = {top: band(0, 0, w, 4), bottom: band(0, h - 4, w, h), left: band(0, 0, 4, h),
+                   right: band(w - 4, 0, w, h)};
+    return {lit: lit / (pixels.length / 4), colours: colours.size, grid: grid.map((v) => v / cell),
+            edges};
   }, png.toString('base64'));
+}
+
+// A tall phone (393 x 852 CSS pixels at 3 device pixels each, touch, a phone's browser): the
+// splash's backdrop reaches every edge of the screen, and a tap on its play image, mapped into
+// the design area in the middle, starts the title.
+async function phoneCase(url) {
+  const context = await browser.newContext({
+    viewport: {width: 393, height: 852}, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+               'Chrome/120.0 Mobile Safari/537.36'});
+  const phone = await context.newPage();
+  try {
+    await phone.goto(url + '?trace');
+    await phone.waitForFunction(() => window.tuvrinaFirstFrame, null, {timeout: 30000});
+    await phone.waitForFunction(() => (window.tuvrinaTrace || []).some(
+        (e) => e.ev === 'scene' && e.name === 'SplashActivity'), null, {timeout: 15000});
+    await phone.waitForTimeout(500);
+    const b = await box(phone);
+    const buffer = await phone.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(b.w === 393 && b.h === 852 && buffer[0] === 1179 && buffer[1] === 2556,
+          `the canvas fills the phone's screen (${b.w} x ${b.h}, buffer ${buffer})`);
+    const stats = await pictureStats(phone, true);
+    check(Object.values(stats.edges).every((v) => v > 0.98) && stats.lit > 0.98,
+          `no black bar on the phone (${JSON.stringify(stats.edges)}, ${stats.lit} lit)`);
+    const play = await point(398, 236, phone);
+    await phone.touchscreen.tap(play.x, play.y);
+    check(await phone.waitForFunction(() => (window.tuvrinaTrace || []).some(
+        (e) => e.ev === 'scene' && e.name === 'HelloWorld'), null, {timeout: 15000})
+        .then(() => true, () => false), 'a tap on the play image starts the title on the phone');
+  } finally {
+    await context.close();
+  }
 }
 
 // The browser's storage of the app's files, each case in a fresh context (its own storage):
@@ -249,19 +299,24 @@ try {
   check(siteErrors.length === 0, `chromium finds the site installable (${JSON.stringify(installErrors)})`);
   check(await waitScene('SplashActivity'), 'the splash opens');
   const b = await box();
-  check(Math.abs(b.w / b.h - 0.75) < 0.01, `the canvas keeps the portrait aspect (${b.w} x ${b.h})`);
+  check(b.x === 0 && b.y === 0 && b.w === 450 && b.h === 700,
+        `the canvas fills the viewport (${b.w} x ${b.h} at ${b.x}, ${b.y})`);
   const buffer = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   check(buffer[0] === Math.round(b.w * 2) && buffer[1] === Math.round(b.h * 2),
         `the drawing buffer follows the device pixel ratio (${buffer})`);
   measures.fps.SplashActivity = await frameRate(2000);
-  // A resized window: the canvas follows at the portrait aspect, bars beside it.
+  // A resized window (a tablet turned sideways): the canvas follows, the splash's backdrop
+  // reaching every edge.
   await page.setViewportSize({width: 600, height: 500});
   await page.waitForTimeout(300);
   const resized = await box();
   const resizedBuffer = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  check(resized.h === 500 && Math.abs(resized.w - 375) < 1 && Math.abs(resized.x - 112.5) < 1 &&
-        resizedBuffer[0] === 750 && resizedBuffer[1] === 1000,
+  check(resized.h === 500 && resized.w === 600 && resized.x === 0 &&
+        resizedBuffer[0] === 1200 && resizedBuffer[1] === 1000,
         `the canvas follows a resize (${resized.w} x ${resized.h} at ${resized.x}, buffer ${resizedBuffer})`);
+  const sideways = (await pictureStats(page, true)).edges;
+  check(Object.values(sideways).every((v) => v > 0.98),
+        `no black bar beside the splash turned sideways (${JSON.stringify(sideways)})`);
   await page.setViewportSize({width: 450, height: 700});
   await page.waitForTimeout(300);
 
@@ -583,6 +638,7 @@ try {
   check(kept.setting, 'the setting is kept across a reload');
   check(kept.picture > 1000, `the saved picture is kept across a reload (${kept.picture} bytes)`);
 
+  await phoneCase(url);
   await storageCases(url);
 
   // Offline: the service worker has the site; the server stops; a new visit still plays.

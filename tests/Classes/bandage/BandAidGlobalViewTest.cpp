@@ -172,7 +172,9 @@ TEST_F(BandAidGlobalViewTest, BuildsThePlateAndGrowsTheColoursIn) {
     ASSERT_NE(view->backgroundItem(), nullptr);
     EXPECT_EQ(view->backgroundItem()->getParent(), view->getChildren()[0]);
     EXPECT_EQ(view->backgroundItem()->getParent()->getPosition(), Vec2(384.0f, 512.0f));
-    EXPECT_EQ(view->backgroundItem()->getBoundingBox().size, kiln::Size(768.0f, 1024.0f));
+    // The dim backdrop reaches the edges of a 9 : 21 phone and a 16 : 10 tablet around the
+    // design space, so that it holds back touches on the scene behind it there too.
+    EXPECT_EQ(view->backgroundItem()->getBoundingBox().size, kiln::Size(1640.0f, 1792.0f));
     ASSERT_NE(view->plateItem(), nullptr);
     EXPECT_EQ(view->plateItem()->getParent(), view->getChildren()[1]);
     EXPECT_EQ(view->plateItem()->getParent()->getPosition(), Vec2(384.0f, 512.0f));

@@ -89,6 +89,40 @@ TEST_F(GLViewPolicy, ScaleFactorsAndViewportPerPolicy) {
     EXPECT_EQ(view->getDesignResolutionSize().height, 1024.0f);
 }
 
+// Shown whole and centred with the frame around it drawn: a 9 : 19.5 phone (bands above and
+// below) and a 16 : 10 tablet held sideways (bands beside). The sizes the scenes read stay the
+// design size; the frame in points reaches beyond it by the bands.
+TEST_F(GLViewPolicy, ShowAllSurroundDrawsTheFrameAroundTheDesignArea) {
+    struct Case {
+        float frameW, frameH;
+        Rect viewport;
+        Rect framePoints;
+    };
+    for (const Case& c :
+         {Case{720, 1560, Rect(0, 300, 720, 960), Rect(0, -320, 768, 1664)},
+          Case{1600, 1000, Rect(425, 0, 750, 1000), Rect(-435.2f, 0, 1638.4f, 1024)},
+          Case{768, 1024, Rect(0, 0, 768, 1024), Rect(0, 0, 768, 1024)}}) {
+        SCOPED_TRACE(std::to_string(c.frameW) + "x" + std::to_string(c.frameH));
+        GLView* view = GLView::createWithFrameSize(c.frameW, c.frameH);
+        view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ShowAllSurround);
+        EXPECT_EQ(view->getViewportRect(), c.viewport);
+        EXPECT_EQ(view->getDesignResolutionSize(), Size(768, 1024));
+        EXPECT_EQ(view->getVisibleSize(), Size(768, 1024));
+        expectNear(view->getVisibleOrigin(), {0, 0});
+        const Rect points = view->getFrameRectInPoints();
+        expectNear(points.origin, c.framePoints.origin);
+        EXPECT_NEAR(points.size.width, c.framePoints.size.width, kTolerance);
+        EXPECT_NEAR(points.size.height, c.framePoints.size.height, kTolerance);
+        // The frame's corners are the surround's corners, in design points.
+        expectNear(view->convertToGL({0, 0}), {points.minX(), points.maxY()});
+        expectNear(view->convertToGL({c.frameW, c.frameH}), {points.maxX(), points.minY()});
+    }
+    // The other policies draw the design area only.
+    GLView* shown = GLView::createWithFrameSize(720, 1560);
+    shown->setDesignResolutionSize(768, 1024, ResolutionPolicy::ShowAll);
+    EXPECT_EQ(shown->getFrameRectInPoints(), Rect(0, 0, 768, 1024));
+}
+
 TEST_F(GLViewPolicy, WithoutDesignResolutionOnePointIsOnePixel) {
     GLView* view = GLView::createWithFrameSize(480, 800);
     EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::None);
@@ -252,6 +286,38 @@ TEST_F(GLViewTouches, TouchDriverGoesThroughTheRealConversion) {
     touch.down({{0, {10, 10}}, {1, {700, 10}}});
     ASSERT_EQ(recorder.entries.size(), 5u);
     EXPECT_EQ(recorder.entries[4].ids, (std::vector<int>{0, 1}));
+}
+
+// The design area's corners, where they stand in the frame of a tall phone, a sideways tablet
+// and the design size itself, reach the scene as the same design points; a touch in a band
+// beyond reaches it too, in points beyond the design size.
+TEST_F(GLViewTouches, CornersLandAtTheSamePointsInAnySurroundedFrame) {
+    const Vec2 corners[] = {{0, 0}, {768, 0}, {0, 1024}, {768, 1024}, {384, 512}};
+    for (const Size frame : {Size(720, 1560), Size(1600, 1000), Size(768, 1024)}) {
+        SCOPED_TRACE(std::to_string(frame.width) + "x" + std::to_string(frame.height));
+        resizeFrame(frame.width, frame.height);
+        view()->setDesignResolutionSize(768, 1024, ResolutionPolicy::ShowAllSurround);
+        EXPECT_EQ(director()->getWinSize(), Size(768, 1024));
+        recorder.entries.clear();
+        int id = 0;
+        for (const Vec2 corner : corners) {
+            const Vec2 pixel = director()->convertToUI(corner);
+            begin({id}, {pixel.x}, {pixel.y});
+            end({id}, {pixel.x}, {pixel.y});
+            ++id;
+        }
+        ASSERT_EQ(recorder.entries.size(), 2 * std::size(corners));
+        for (std::size_t i = 0; i < std::size(corners); ++i)
+            expectNear(recorder.entries[2 * i].locations[0], corners[i]);
+    }
+    // The tall phone's top band: 300 pixels above the design area, 320 points above its top.
+    resizeFrame(720, 1560);
+    view()->setDesignResolutionSize(768, 1024, ResolutionPolicy::ShowAllSurround);
+    recorder.entries.clear();
+    begin({7}, {0}, {0});
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    expectNear(recorder.entries[0].locations[0], {0, 1344});
+    end({7}, {0}, {0});
 }
 
 // ---- Back key ----

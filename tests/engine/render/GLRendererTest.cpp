@@ -192,6 +192,43 @@ TEST_F(GLRendererTest, FollowsTheViewsDesignResolution) {
     EXPECT_EQ(pixelAt(screen, 16.5f, 8), kBlack);
 }
 
+// Shown whole with the frame around it drawn: a 192 x 128 design in the 768 x 1024 screen is
+// 4 pixels a point, centred with 256 pixels (64 points) above and below. What a scene draws
+// there, below 0 and above the design height, reaches the screen's edges; shown whole with
+// bars, the same sprites are cut off.
+TEST_F(GLRendererTest, DrawsTheSurroundOfAViewThatShowsItWhole) {
+    Sprite* below = Sprite::createWithTexture(solidTexture(4, 4, kGreen, "test.green"));
+    below->setAnchorPoint(Vec2(0, 0));
+    below->setPosition(10, -64);
+    Sprite* above = Sprite::createWithTexture(solidTexture(4, 4, kGreen, "test.green"));
+    above->setAnchorPoint(Vec2(0, 0));
+    above->setPosition(10, 188);
+    Sprite* inside = Sprite::createWithTexture(solidTexture(4, 4, kGreen, "test.green"));
+    inside->setAnchorPoint(Vec2(0, 0));
+    inside->setPosition(10, 0);
+    const auto draw = [&](ResolutionPolicy policy) {
+        view()->setDesignResolutionSize(192, 128, policy);
+        renderer().setView(followView(view()));
+        renderer().beginFrame();
+        for (Sprite* sprite : {below, above, inside})
+            sprite->visit(renderer(), AffineTransform::identity());
+        renderer().endFrame();
+        renderer().setView(nullptr);
+        return renderer().readScreen();
+    };
+    const Image surround = draw(ResolutionPolicy::ShowAllSurround);
+    EXPECT_EQ(pixelAt(surround, 41, 1), kGreen);
+    EXPECT_EQ(pixelAt(surround, 55, 15), kGreen);
+    EXPECT_EQ(pixelAt(surround, 41, 1022), kGreen);
+    EXPECT_EQ(pixelAt(surround, 41, 257), kGreen);
+    EXPECT_EQ(pixelAt(surround, 57, 1), kBlack);
+    EXPECT_EQ(pixelAt(surround, 41, 17), kBlack);
+    const Image bars = draw(ResolutionPolicy::ShowAll);
+    EXPECT_EQ(pixelAt(bars, 41, 1), kBlack);
+    EXPECT_EQ(pixelAt(bars, 41, 1022), kBlack);
+    EXPECT_EQ(pixelAt(bars, 41, 257), kGreen);
+}
+
 TEST_F(GLRendererTest, TheScreenIsClearedAtEveryFrame) {
     Sprite* sprite = Sprite::createWithTexture(solidTexture(8, 8, kRed, "test.red"));
     sprite->setPosition(50, 50);

@@ -118,6 +118,19 @@ TEST_F(TextureCacheTest, RemoveUnusedDropsOnlyTexturesNobodyElseHolds) {
     EXPECT_EQ(cache().textureCount(), 0u);
 }
 
+// Only the unused textures of the given size or more go: the large one that nothing holds.
+TEST_F(TextureCacheTest, RemovesUnusedTexturesFromASize) {
+    cache().addImage(solid(64, 64, 0u), "large");  // 16 KB
+    RefPtr<Texture2D> held{cache().addImage(solid(64, 64, 0u), "large and held")};
+    cache().addImage(solid(8, 8, 0u), "small");  // 256 bytes
+    AutoreleasePool::instance().drain();
+    cache().removeUnusedTextures(64 * 64 * 4);
+    EXPECT_EQ(cache().textureForKey("large"), nullptr);
+    EXPECT_EQ(cache().textureForKey("large and held"), held.get());
+    EXPECT_NE(cache().textureForKey("small"), nullptr);
+    EXPECT_EQ(cache().textureCount(), 2u);
+}
+
 TEST_F(TextureCacheTest, RemovesByKeyAndByTexture) {
     Texture2D* red = cache().addImage("red.png");
     cache().addImage("ui/blue.png");
