@@ -38,7 +38,7 @@ bad = checked = 0
 for size in sizes:
     w, h = (int(v) for v in size.split("x"))
     folder = os.path.join(work, size)
-    shots = sorted(f for f in os.listdir(folder) if f.endswith(".png") and f != "contact-sheet.png")
+    shots = sorted(f for f in os.listdir(folder) if f.endswith(".png") and f not in ("contact-sheet.png", "scenes-sheet.png"))
     if len(shots) < 40:
         print(f"FAIL: {size}: only {len(shots)} shots")
         bad += 1
