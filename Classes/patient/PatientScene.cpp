@@ -180,6 +180,41 @@ void PatientScene::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event
     releaseTools();
 }
 
+void PatientScene::touchesBegan(const kiln::TouchSet& touches, kiln::Event* event) {
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Began, touches);
+    if (mine.empty())
+        return;
+    XTLayer::touchesBegan(mine, event);
+    if (!touchHold.isHeld() && holdsSomething())
+        touchHold.take(mine.front());
+}
+
+void PatientScene::touchesMoved(const kiln::TouchSet& touches, kiln::Event* event) {
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Moved, touches);
+    if (mine.empty())
+        return;
+    XTLayer::touchesMoved(mine, event);
+    if (!touchHold.isHeld() && holdsSomething())
+        touchHold.take(mine.front());
+}
+
+void PatientScene::touchesEnded(const kiln::TouchSet& touches, kiln::Event* event) {
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Ended, touches);
+    if (!mine.empty())
+        XTLayer::touchesEnded(mine, event);
+}
+
+void PatientScene::touchesCancelled(const kiln::TouchSet& touches, kiln::Event* event) {
+    if (!touchHold.isHeld())
+        return;
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Cancelled, touches);
+    if (mine.empty())
+        return;
+    const Vec2 point = firstTouchPoint(mine);
+    xtTouchesEnded(point);
+    xtTouchesEnded(mine, event);
+}
+
 void PatientScene::releaseTools() {
     hands.release([this](PatientTool& tool) {
         if (tool.hideHintOnRelease)

@@ -320,20 +320,30 @@ void ToungeDoctorPhase5::Tube_Open_Animation() {
 
 // ---- Touches -------------------------------------------------------------------------------
 
+// The joystick and the tools follow the finger that went down first, until it lifts or is
+// cancelled; other fingers pass the scene by (touchHold).
 void ToungeDoctorPhase5::touchesBegan(const kiln::TouchSet& touches, kiln::Event* event) {
-    ccTouchesBegan(touches, event);
+    const kiln::TouchSet mine = touchHold.follow(kiln::TouchPhase::Began, touches);
+    if (!mine.empty())
+        ccTouchesBegan(mine, event);
 }
 
 void ToungeDoctorPhase5::touchesMoved(const kiln::TouchSet& touches, kiln::Event* event) {
-    ccTouchesMoved(touches, event);
+    const kiln::TouchSet mine = touchHold.follow(kiln::TouchPhase::Moved, touches);
+    if (!mine.empty())
+        ccTouchesMoved(mine, event);
 }
 
 void ToungeDoctorPhase5::touchesEnded(const kiln::TouchSet& touches, kiln::Event* event) {
-    ccTouchesEnded(touches, event);
+    const kiln::TouchSet mine = touchHold.follow(kiln::TouchPhase::Ended, touches);
+    if (!mine.empty())
+        ccTouchesEnded(mine, event);
 }
 
 void ToungeDoctorPhase5::touchesCancelled(const kiln::TouchSet& touches, kiln::Event* event) {
-    ccTouchesEnded(touches, event);
+    const kiln::TouchSet mine = touchHold.follow(kiln::TouchPhase::Cancelled, touches);
+    if (!mine.empty())
+        ccTouchesEnded(mine, event);
 }
 
 void ToungeDoctorPhase5::ccTouchesBegan(const kiln::TouchSet& touches, kiln::Event* /*event*/) {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <map>
-
 #include "base/Ref.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
+#include "input/TouchDispatcher.h"
 
 namespace kiln {
 
@@ -65,8 +64,10 @@ public:
 
     // Touch entry points, positions in view pixels. Began starts a touch for each id that is
     // not already down; moved, ended and cancelled ignore ids that are not down. Ended and
-    // cancelled free the id for reuse. Each call dispatches one phase through the director's
-    // touch dispatcher with the touches it concerns (nothing when none).
+    // cancelled free the id for reuse. A position that is not finite is no place: began and
+    // moved skip that entry, ended and cancelled end the touch where it was last. Each call
+    // dispatches one phase through the director's touch dispatcher with the touches it concerns
+    // (nothing when none).
     void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
@@ -74,6 +75,8 @@ public:
     // The platform's Back and Menu keys, sent to the director's keypad dispatcher.
     void handleBackKey();
     void handleMenuKey();
+    // Cancels every touch that is down, through the director's touch dispatcher (cancelAll).
+    void cancelAllTouches();
     // Number of touches currently down.
     std::size_t getActiveTouchCount() const { return m_touches.size(); }
 
@@ -93,7 +96,7 @@ private:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     Rect m_viewport;
-    std::map<int, RefPtr<Touch>> m_touches;
+    TouchTable m_touches;
 };
 
 }  // namespace kiln
