@@ -1,5 +1,6 @@
 #include "PatientScene.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "GoogleAnalytics.h"
@@ -205,10 +206,11 @@ void PatientScene::touchesEnded(const kiln::TouchSet& touches, kiln::Event* even
 }
 
 void PatientScene::touchesCancelled(const kiln::TouchSet& touches, kiln::Event* event) {
-    if (!touchHold.isHeld())
-        return;
+    const bool holding = std::any_of(touches.begin(), touches.end(), [this](const kiln::Touch* t) {
+        return touchHold.isHolder(t);
+    });
     const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Cancelled, touches);
-    if (mine.empty())
+    if (!holding || mine.empty())
         return;
     const Vec2 point = firstTouchPoint(mine);
     xtTouchesEnded(point);

@@ -1,6 +1,25 @@
 #include "TouchHold.h"
 
+#include "director/Director.h"
+#include "director/GLView.h"
 #include "input/Touch.h"
+
+namespace {
+
+bool touchIsDown(int id) {
+    const kiln::GLView* view = kiln::Director::getInstance()->getOpenGLView();
+    return !view || view->isTouchDown(id);
+}
+
+}  // namespace
+
+bool TouchHold::isHeld() const {
+    return m_id && touchIsDown(*m_id);
+}
+
+bool TouchHold::isHolder(const kiln::Touch* touch) const {
+    return m_id && touch && touch->getId() == *m_id;
+}
 
 void TouchHold::take(const kiln::Touch* touch) {
     if (touch)
@@ -11,11 +30,17 @@ kiln::TouchSet TouchHold::filter(kiln::TouchPhase phase, const kiln::TouchSet& t
     if (!m_id)
         return touches;
     for (kiln::Touch* touch : touches) {
-        if (!touch || touch->getId() != *m_id)
+        if (!isHolder(touch))
             continue;
         if (phase == kiln::TouchPhase::Ended || phase == kiln::TouchPhase::Cancelled)
             m_id.reset();
         return {touch};
+    }
+    // The holding touch has gone without this holder seeing its end (the scene stopped
+    // hearing touches meanwhile, or another handler took it): nothing holds any more.
+    if (!touchIsDown(*m_id)) {
+        m_id.reset();
+        return touches;
     }
     return {};
 }

@@ -226,12 +226,12 @@ void Director::purge() {
 // ---- pause, frame interval ----
 
 void Director::pause() {
-    if (m_paused)
-        return;
-    m_paused = true;
     // A finger down now would never see its up: the platform keeps it while the app is away.
     if (m_view)
         m_view->cancelAllTouches();
+    if (m_paused)
+        return;
+    m_paused = true;
     m_intervalBeforePause = m_animationInterval;
     m_animationInterval = kPausedAnimationInterval;
 }

@@ -79,6 +79,8 @@ public:
     void cancelAllTouches();
     // Number of touches currently down.
     std::size_t getActiveTouchCount() const { return m_touches.size(); }
+    // Whether the touch `id` is down (began, and not yet ended or cancelled).
+    bool isTouchDown(int id) const { return m_touches.count(id) != 0; }
 
 protected:
     GLView() = default;
