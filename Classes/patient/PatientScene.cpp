@@ -182,19 +182,22 @@ void PatientScene::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event
 }
 
 void PatientScene::touchesBegan(const kiln::TouchSet& touches, kiln::Event* event) {
-    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Began, touches);
-    if (mine.empty())
-        return;
-    XTLayer::touchesBegan(mine, event);
-    if (!touchHold.isHeld() && holdsSomething())
-        touchHold.take(mine.front());
+    passHeldTouches(kiln::TouchPhase::Began, touches, event);
 }
 
 void PatientScene::touchesMoved(const kiln::TouchSet& touches, kiln::Event* event) {
-    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Moved, touches);
+    passHeldTouches(kiln::TouchPhase::Moved, touches, event);
+}
+
+void PatientScene::passHeldTouches(kiln::TouchPhase phase, const kiln::TouchSet& touches,
+                                   kiln::Event* event) {
+    const kiln::TouchSet mine = touchHold.filter(phase, touches);
     if (mine.empty())
         return;
-    XTLayer::touchesMoved(mine, event);
+    if (phase == kiln::TouchPhase::Began)
+        XTLayer::touchesBegan(mine, event);
+    else
+        XTLayer::touchesMoved(mine, event);
     if (!touchHold.isHeld() && holdsSomething())
         touchHold.take(mine.front());
 }

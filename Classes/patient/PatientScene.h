@@ -209,6 +209,10 @@ protected:
     // Places a picked tool's sprite at its home with the jelly wobble.
     void placePickedTool(std::size_t index);
 
+    // A touch that begins or moves, through the hold to the gesture layer; the first touch
+    // passed takes hold when the phase left something in hand.
+    void passHeldTouches(kiln::TouchPhase phase, const kiln::TouchSet& touches, kiln::Event* event);
+
     // Helpers of the tools.
 
     // Gaze and lean at the start of the scene's touch handlers: store touchPoint, then the
