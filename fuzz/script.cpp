@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (command.kind) {
             case ScriptCommand::Kind::Down:
             case ScriptCommand::Kind::Move:
-            case ScriptCommand::Kind::Up: {
+            case ScriptCommand::Kind::Up:
+            case ScriptCommand::Kind::Cancel: {
                 const int finger = tuvrina::player::fingerOf(command);
                 kiln::fuzz::require(finger >= 0 && finger < tuvrina::player::kMaxFingers,
                                     "a finger id out of range");

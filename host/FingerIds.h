@@ -22,6 +22,8 @@ public:
     int find(Key key) const;
     // A finger leaves (up or cancelled): the id it held; -1 when it was not down.
     int release(Key key);
+    // Every finger leaves at once (the app went to the background, which cancels them all).
+    void clear() { m_ids.clear(); }
 
 private:
     std::map<Key, int> m_ids;

@@ -130,6 +130,16 @@ kiln::Vec2 HostCore::designToView(kiln::Vec2 designPoint) const {
     return kiln::Director::getInstance()->convertToUI(designPoint);
 }
 
+bool HostCore::refusedPlace(Phase phase, int id, kiln::Vec2 viewPixel) {
+    if (phase != Phase::Down && phase != Phase::Move)
+        return false;
+    const int ids[] = {id};
+    const float xs[] = {viewPixel.x};
+    const float ys[] = {viewPixel.y};
+    return !kiln::RendererNatives::finitePlaces(
+        phase == Phase::Down ? "nativeTouchesBegin" : "nativeTouchesMove", false, 1, ids, xs, ys);
+}
+
 // Through the renderer's natives, as the Java side delivers touches.
 void HostCore::touch(Phase phase, int id, kiln::Vec2 viewPixel) {
     if (m_background)
@@ -137,6 +147,10 @@ void HostCore::touch(Phase phase, int id, kiln::Vec2 viewPixel) {
     const int ids[] = {id};
     const float xs[] = {viewPixel.x};
     const float ys[] = {viewPixel.y};
+    // A finger going down or moving at no place is refused here, with the natives' line; one
+    // lifted or cancelled there still reaches them, which end it where it was last.
+    if (refusedPlace(phase, id, viewPixel))
+        return;
     if (m_touchObserver)
         m_touchObserver(phase, id, viewPixel);
     switch (phase) {
@@ -160,6 +174,9 @@ void HostCore::finger(Phase phase, FingerIds::Key key, kiln::Vec2 viewPixel) {
     int id = -1;
     switch (phase) {
         case Phase::Down:
+            // A finger going down at no place takes no id.
+            if (refusedPlace(phase, m_fingers.find(key), viewPixel))
+                return;
             id = m_fingers.down(key);
             break;
         case Phase::Move:
@@ -182,7 +199,10 @@ void HostCore::backKey() {
 void HostCore::enterBackground() {
     if (m_background)
         return;
+    // Pausing cancels every touch that is down; the fingers' ids go with them, so the
+    // platform's ups of those fingers, if any come, are ignored and their next downs work.
     kiln::RendererNatives::pause();
+    m_fingers.clear();
     m_background = true;
     observe();
 }

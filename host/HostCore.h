@@ -71,7 +71,9 @@ public:
     double time() const { return static_cast<double>(m_fixedSteps) / 60.0 + m_measuredTime; }
     std::uint64_t frames() const { return m_frames; }
 
-    // Touches in view pixels (y down from the frame's top), as the platform sends them.
+    // Touches in view pixels (y down from the frame's top), as the platform sends them. A
+    // finger going down or moving at a position that is not finite is refused with one line
+    // naming the native it would reach; one lifted or cancelled there ends where it was last.
     enum class Phase { Down, Move, Up, Cancel };
     void touch(Phase phase, int id, kiln::Vec2 viewPixel);
     // A platform's finger (not the mouse): its id is given on Down and freed on Up or Cancel;
@@ -115,6 +117,8 @@ public:
 private:
     void fitFrame();
     void releaseLargePictures();
+    // A finger going down or moving at a position that is not finite: one line, and true.
+    bool refusedPlace(Phase phase, int id, kiln::Vec2 viewPixel);
     void present();
     template <class Step>
     void timedFrame(Step step);

@@ -125,6 +125,7 @@ LOCAL_SRC_FILES := \
     ../Classes/toolkit/QELWavesTiles3D.cpp \
     ../Classes/toolkit/SpriteMask.cpp \
     ../Classes/toolkit/StandInArt.cpp \
+    ../Classes/toolkit/TouchHold.cpp \
     ../Classes/toolkit/XTLayer.cpp \
     ../engine/actions/Action.cpp \
     ../engine/actions/ActionManager.cpp \

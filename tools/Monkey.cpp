@@ -1,5 +1,7 @@
 #include "Monkey.h"
 
+#include <set>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,11 +13,15 @@
 #include "Globals.h"
 #include "HeadlessRun.h"
 #include "MonkeyFiles.h"
+#include "PatientScene.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "ToungeDoctorPhase5.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/Ref.h"
+#include "director/Director.h"
+#include "director/GLView.h"
 #include "render/RenderDevice.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -140,6 +146,26 @@ std::string GameChecks::afterCommand(GameHost& host, const std::string& command,
     }
     if (command == "start-scene")
         return checkEntry(running);
+    return {};
+}
+
+std::string GameChecks::checkNoFingerDown(GameHost& host) {
+    const kiln::GLView* view = kiln::Director::getInstance()->getOpenGLView();
+    if (view && view->getActiveTouchCount() != 0)
+        return "a finger is still down after the script lifted or cancelled every one (" +
+               std::to_string(view->getActiveTouchCount()) + " touches held)";
+    const kiln::Scene* scene = host.runningScene();
+    if (!scene)
+        return {};
+    for (const kiln::Node* child : scene->getChildren()) {
+        const auto* patient = dynamic_cast<const PatientScene*>(child);
+        const auto* fifth = dynamic_cast<const ToungeDoctorPhase5*>(child);
+        if ((patient && patient->touchHold.isHeld()) || (fifth && fifth->touchHold.isHeld()))
+            return std::string(child->typeName()) + " still holds a tool for finger " +
+                   std::to_string(patient ? patient->touchHold.holder()
+                                          : fifth->touchHold.holder()) +
+                   " after every finger was lifted or cancelled";
+    }
     return {};
 }
 
@@ -311,6 +337,55 @@ std::vector<std::string> MonkeyEvents::next(const kiln::Scene* scene) {
         else
             std::snprintf(line, sizeof line, "java %s", kOthers[below(std::size(kOthers))]);
         add();
+    } else if (kind < 83) {
+        // A finger held across the background and back: lifted or cancelled while away (the
+        // platform may send either, or nothing), then a tap with the same finger.
+        const auto [x, y] = target(scene);
+        const int finger = static_cast<int>(below(3));
+        std::snprintf(line, sizeof line, "down %d %.1f %.1f", finger, x, y);
+        add();
+        std::snprintf(line, sizeof line, "move %d %.1f %.1f", finger, x + uniform(-30, 30),
+                      y + uniform(-30, 30));
+        add();
+        out.emplace_back("background");
+        const std::uint64_t away = below(3);
+        if (away == 1)
+            std::snprintf(line, sizeof line, "up %d %.1f %.1f", finger, x, y);
+        else
+            std::snprintf(line, sizeof line, "cancel %d %.1f %.1f", finger, x, y);
+        if (away != 0)
+            add();
+        std::snprintf(line, sizeof line, "wait %.3f", uniform(0.0, 0.5));
+        add();
+        out.emplace_back("foreground");
+        std::snprintf(line, sizeof line, "down %d %.1f %.1f", finger, x, y);
+        add();
+        std::snprintf(line, sizeof line, "up %d %.1f %.1f", finger, x, y);
+        add();
+    } else if (kind < 87) {
+        // A drag by finger 0 while finger 1 lands elsewhere and lifts; the drag goes on, and
+        // ends with a lift or a cancel.
+        auto [x, y] = target(scene);
+        const auto [ox, oy] = anywhere();
+        std::snprintf(line, sizeof line, "down 0 %.1f %.1f", x, y);
+        add();
+        for (int step = 0; step < 6; ++step) {
+            x += uniform(-40, 40);
+            y += uniform(-40, 40);
+            std::snprintf(line, sizeof line, "move 0 %.1f %.1f", x, y);
+            add();
+            if (step == 2) {
+                std::snprintf(line, sizeof line, "down 1 %.1f %.1f", ox, oy);
+                add();
+            } else if (step == 3) {
+                std::snprintf(line, sizeof line, "up 1 %.1f %.1f", ox, oy);
+                add();
+            }
+            std::snprintf(line, sizeof line, "wait 0.017");
+            add();
+        }
+        std::snprintf(line, sizeof line, "%s 0 %.1f %.1f", below(4) == 0 ? "cancel" : "up", x, y);
+        add();
     } else {
         const double seconds = below(4) == 0 ? uniform(0.5, 3.0) : uniform(0.016, 0.5);
         std::snprintf(line, sizeof line, "wait %.3f", seconds);
@@ -331,6 +406,32 @@ ScriptCommand parseLine(const std::string& line) {
         std::abort();
     }
     return script.commands.front();
+}
+
+// Keeps `down` the script's fingers that are down after `command`; true for the commands
+// that end touches (a lift, a cancel, a tap or drag, the background).
+bool trackFingers(const ScriptCommand& command, std::set<int>& down) {
+    switch (command.kind) {
+        case ScriptCommand::Kind::Down:
+            down.insert(fingerOf(command));
+            return false;
+        case ScriptCommand::Kind::Up:
+        case ScriptCommand::Kind::Cancel:
+            down.erase(fingerOf(command));
+            return true;
+        case ScriptCommand::Kind::Background:
+            // Going away cancels every touch that is down.
+            down.clear();
+            return true;
+        case ScriptCommand::Kind::Tap:
+        case ScriptCommand::Kind::Drag:
+            return true;
+        case ScriptCommand::Kind::StartScene:
+            down.clear();
+            return false;
+        default:
+            return false;
+    }
 }
 
 constexpr std::uint64_t kEpisodeEvents = 250;
@@ -400,6 +501,7 @@ int runMonkey(const MonkeyOptions& options) {
         std::uint64_t sinceEpisode = kEpisodeEvents;
         bool endedWithBack = true;
         std::vector<std::string> pending;
+        std::set<int> fingersDown;
         std::string fault;
         while (done < options.events && fault.empty()) {
             if (pending.empty()) {
@@ -429,6 +531,11 @@ int runMonkey(const MonkeyOptions& options) {
             const std::string before = host.runningSceneClass();
             runner.runCommand(command, "monkey");
             fault = checks.afterCommand(host, commandName(command.kind), before);
+            // The fingers the script holds down: once it has lifted or cancelled every one,
+            // the engine holds no touch and no scene a tool.
+            const bool touchCommand = trackFingers(command, fingersDown);
+            if (fault.empty() && touchCommand && fingersDown.empty())
+                fault = checks.checkNoFingerDown(host);
             ++done;
             ++sinceEpisode;
             if (done % kProgressEvents == 0 && done < options.events)

@@ -42,6 +42,10 @@ public:
     std::string afterCommand(GameHost& host, const std::string& command,
                              const std::string& sceneBefore);
 
+    // After the script has lifted or cancelled every finger: the first fault when the engine
+    // still holds a touch or the running scene still holds a tool for a finger.
+    std::string checkNoFingerDown(GameHost& host);
+
     // Nodes visited by the last tree check.
     std::size_t lastNodeCount() const { return m_lastNodes; }
 
@@ -65,7 +69,8 @@ bool backLeaves(const std::string& sceneClass);
 
 // A seeded stream of random commands of every kind the game hears, as script lines: taps,
 // holds, drags and flicks (mostly aimed at what is on the screen), up to three fingers at
-// once, Back, background and foreground, the Java natives with odd strings, and waits. The
+// once, a second finger lifting during a drag, a finger held across the background and back,
+// Back, background and foreground, the Java natives with odd strings, and waits. The
 // same seed gives the same lines for the same screens.
 class MonkeyEvents {
 public:

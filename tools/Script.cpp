@@ -25,7 +25,7 @@ struct NumericCommand {
 constexpr NumericCommand kNumericCommands[] = {
     {"size", Kind::Size, 2},   {"seed", Kind::Seed, 1},       {"wait", Kind::Wait, 1},
     {"tap", Kind::Tap, 2},     {"down", Kind::Down, 2, true}, {"move", Kind::Move, 2, true},
-    {"up", Kind::Up, 2, true}, {"drag", Kind::Drag, 5},
+    {"up", Kind::Up, 2, true}, {"drag", Kind::Drag, 5},       {"cancel", Kind::Cancel, 2, true},
 };
 
 struct PlainCommand {
@@ -267,6 +267,8 @@ const char* commandName(Kind kind) {
             return "move";
         case Kind::Up:
             return "up";
+        case Kind::Cancel:
+            return "cancel";
         case Kind::Drag:
             return "drag";
         case Kind::Back:

@@ -15,14 +15,15 @@ namespace tuvrina::player {
 // bottom-left); times are seconds.
 struct ScriptCommand {
     enum class Kind {
-        Size,  // numbers: width, height (pixels)
-        Seed,  // numbers: seed
-        Wait,  // numbers: seconds
-        Tap,   // numbers: x, y
-        Down,  // numbers: x, y, or finger id, x, y (finger 0 when not given)
-        Move,  // numbers: as Down
-        Up,    // numbers: as Down
-        Drag,  // numbers: x1, y1, x2, y2, seconds
+        Size,    // numbers: width, height (pixels)
+        Seed,    // numbers: seed
+        Wait,    // numbers: seconds
+        Tap,     // numbers: x, y
+        Down,    // numbers: x, y, or finger id, x, y (finger 0 when not given)
+        Move,    // numbers: as Down
+        Up,      // numbers: as Down
+        Cancel,  // numbers: as Down (the platform cancels the finger)
+        Drag,    // numbers: x1, y1, x2, y2, seconds
         Back,
         Background,
         Foreground,
@@ -61,12 +62,12 @@ inline constexpr double kMaxScriptSeconds = 600.0;
 // off the screen is allowed, beyond the float range is not.
 inline constexpr double kMaxScriptCoordinate = 1.0e6;
 
-// Touch ids a script may use: a finger id of `down`, `move` and `up` is below this.
+// Touch ids a script may use: a finger id of `down`, `move`, `up` and `cancel` is below this.
 inline constexpr int kMaxFingers = 10;
 // The patients a `start-scene` may choose.
 inline constexpr int kPatientCount = 4;
 
-// The finger of a Down, Move or Up command and the index of its x in `numbers`.
+// The finger of a Down, Move, Up or Cancel command and the index of its x in `numbers`.
 inline int fingerOf(const ScriptCommand& command) {
     return command.numbers.size() == 3 ? static_cast<int>(command.numbers[0]) : 0;
 }

@@ -122,6 +122,9 @@ int ScriptRunner::runCommand(const ScriptCommand& command, const std::string& sc
         case Kind::Up:
             m_host.touchAt(Phase::Up, fingerOf(command), point(pointIndexOf(command)));
             break;
+        case Kind::Cancel:
+            m_host.touchAt(Phase::Cancel, fingerOf(command), point(pointIndexOf(command)));
+            break;
         case Kind::Drag:
             drag(command);
             break;

@@ -212,6 +212,9 @@ private:
         switch (window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Going away cancels every touch that is down (the mouse's among them): a
+                // button released meanwhile never reaches the window.
+                m_mouseDown = false;
                 m_host.enterBackground();
                 break;
             case SDL_WINDOWEVENT_RESTORED:

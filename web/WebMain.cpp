@@ -211,10 +211,14 @@ private:
 
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
         auto* app = static_cast<WebApp*>(self);
-        if (event->hidden)
+        // Hidden, the page loses its pointers' ups: going to the background cancels every
+        // touch that is down, the mouse's among them.
+        if (event->hidden) {
+            app->m_mouseDown = false;
             app->m_host->enterBackground();
-        else
+        } else {
             app->m_host->enterForeground();
+        }
         return EM_FALSE;
     }
 

@@ -1,5 +1,6 @@
 #include "PatientScene.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "GoogleAnalytics.h"
@@ -178,6 +179,45 @@ void PatientScene::xtTouchesEnded(const kiln::TouchSet& /*touches*/, kiln::Event
     rig.gazeEnded();
     beforeToolRelease();
     releaseTools();
+}
+
+void PatientScene::touchesBegan(const kiln::TouchSet& touches, kiln::Event* event) {
+    passHeldTouches(kiln::TouchPhase::Began, touches, event);
+}
+
+void PatientScene::touchesMoved(const kiln::TouchSet& touches, kiln::Event* event) {
+    passHeldTouches(kiln::TouchPhase::Moved, touches, event);
+}
+
+void PatientScene::passHeldTouches(kiln::TouchPhase phase, const kiln::TouchSet& touches,
+                                   kiln::Event* event) {
+    const kiln::TouchSet mine = touchHold.filter(phase, touches);
+    if (mine.empty())
+        return;
+    if (phase == kiln::TouchPhase::Began)
+        XTLayer::touchesBegan(mine, event);
+    else
+        XTLayer::touchesMoved(mine, event);
+    if (!touchHold.isHeld() && holdsSomething())
+        touchHold.take(mine.front());
+}
+
+void PatientScene::touchesEnded(const kiln::TouchSet& touches, kiln::Event* event) {
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Ended, touches);
+    if (!mine.empty())
+        XTLayer::touchesEnded(mine, event);
+}
+
+void PatientScene::touchesCancelled(const kiln::TouchSet& touches, kiln::Event* event) {
+    const bool holding = std::any_of(touches.begin(), touches.end(), [this](const kiln::Touch* t) {
+        return touchHold.isHolder(t);
+    });
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Cancelled, touches);
+    if (!holding || mine.empty())
+        return;
+    const Vec2 point = firstTouchPoint(mine);
+    xtTouchesEnded(point);
+    xtTouchesEnded(mine, event);
 }
 
 void PatientScene::releaseTools() {

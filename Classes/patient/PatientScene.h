@@ -14,6 +14,7 @@
 #include "ToolHands.h"
 #include "ToolLoops.h"
 #include "ToolTray.h"
+#include "TouchHold.h"
 #include "XTLayer.h"
 #include "base/Types.h"
 #include "scene/Scene.h"
@@ -75,6 +76,20 @@ public:
     void xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
     void xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
 
+    // Every phase passes the hold (touchHold) before the gesture layer: while a finger holds a
+    // tool (or another of the scene's dragged things, holdsSomething), the scene follows that
+    // finger alone and other fingers pass it by; a finger that begins or moves while nothing
+    // is held takes hold once the phase leaves something in hand. A cancel of the holding
+    // finger is its release (the scene's touch end, without gestures); other cancels get no
+    // handling.
+    void touchesBegan(const kiln::TouchSet& touches, kiln::Event* event) override;
+    void touchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
+    void touchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
+    void touchesCancelled(const kiln::TouchSet& touches, kiln::Event* event) override;
+    // Whether something is in hand: a tool of the tray (hands.anyHeld()); scenes with dragged
+    // things of their own add them.
+    virtual bool holdsSomething() const { return hands.anyHeld(); }
+
     // Tray and navigation.
 
     // "On bag.mp3" and the tray toggles; Close_Bag follows (0.8 s after an opening, 1.0 s
@@ -105,6 +120,8 @@ public:
     PatientNavigation navigation;
     ToolLoops loops;
     ToolHands hands{tray, loops};
+    // The finger that holds what the scene drags (see touchesBegan).
+    TouchHold touchHold;
 
     // The last touch, in scene coordinates.
     kiln::Vec2 touchPoint;
@@ -191,6 +208,10 @@ protected:
     void releaseTools();
     // Places a picked tool's sprite at its home with the jelly wobble.
     void placePickedTool(std::size_t index);
+
+    // A touch that begins or moves, through the hold to the gesture layer; the first touch
+    // passed takes hold when the phase left something in hand.
+    void passHeldTouches(kiln::TouchPhase phase, const kiln::TouchSet& touches, kiln::Event* event);
 
     // Helpers of the tools.
 

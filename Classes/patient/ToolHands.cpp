@@ -1,5 +1,7 @@
 #include "ToolHands.h"
 
+#include <algorithm>
+
 #include "ToolLoops.h"
 #include "ToolTray.h"
 #include "scene/Node.h"
@@ -48,11 +50,19 @@ bool ToolHands::drag(kiln::Vec2 point, const DesignSpace& space) {
     return true;
 }
 
+bool ToolHands::inHand(const PatientTool& tool) {
+    const int held = tool.held.value();
+    return tool.sprite && (held == 1 || held == tool.heldValue);
+}
+
+bool ToolHands::anyHeld() const {
+    return std::any_of(m_tray.tools.begin(), m_tray.tools.end(), inHand);
+}
+
 void ToolHands::release(const std::function<void(PatientTool&)>& letGo) {
     for (std::size_t index : inOrder(releaseOrder.empty() ? handOrder : releaseOrder)) {
         PatientTool& tool = m_tray.tools[index];
-        const int held = tool.held.value();
-        if (!tool.sprite || (held != 1 && held != tool.heldValue))
+        if (!inHand(tool))
             continue;
         if (tool.release)
             tool.release();

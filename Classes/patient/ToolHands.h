@@ -36,12 +36,15 @@ public:
     bool drag(kiln::Vec2 point, const DesignSpace& space);
     // Each held tool in release order: its release steps, then `letGo`.
     void release(const std::function<void(PatientTool&)>& letGo);
+    // Whether a tool is in hand: one a release would let go (flag at 1 or at its heldValue).
+    bool anyHeld() const;
     // Reported by a tool's work for each target the move works (changes). After the work the
     // loop of a tool whose loop follows its work settles from the whole move: worked at least
     // one target, it starts if armed or resumes if paused; worked none, it pauses if playing.
     void targetWorked() { m_moveWorked = true; }
 
 private:
+    static bool inHand(const PatientTool& tool);
     // The tools' indexes in `order`, or in tray order when it is empty.
     std::vector<std::size_t> inOrder(const std::vector<std::size_t>& order) const;
     void settleLoop(const PatientTool& tool, bool worked);

@@ -195,20 +195,27 @@ void BandAidGlobalView::mainbgAction(kiln::Ref*) {}
 void BandAidGlobalView::bandaidPlateAction(kiln::Ref*) {}
 
 void BandAidGlobalView::touchesBegan(const kiln::TouchSet& touches, kiln::Event*) {
-    if (touches.empty() || !touches.front())
+    const kiln::TouchSet mine = m_touchHold.follow(kiln::TouchPhase::Began, touches);
+    if (mine.empty() || !mine.front())
         return;
-    m_touchPoint = kiln::Director::getInstance()->convertToGL(touches.front()->getLocationInView());
+    m_touchPoint = kiln::Director::getInstance()->convertToGL(mine.front()->getLocationInView());
     QELMemoryManagement::releaseUnusedImageCatch();
 }
 
 void BandAidGlobalView::touchesMoved(const kiln::TouchSet& touches, kiln::Event*) {
-    if (touches.empty() || !touches.front())
+    const kiln::TouchSet mine = m_touchHold.follow(kiln::TouchPhase::Moved, touches);
+    if (mine.empty() || !mine.front())
         return;
-    m_touchPoint = kiln::Director::getInstance()->convertToGL(touches.front()->getLocationInView());
+    m_touchPoint = kiln::Director::getInstance()->convertToGL(mine.front()->getLocationInView());
 }
 
 void BandAidGlobalView::touchesEnded(const kiln::TouchSet& touches, kiln::Event*) {
-    if (touches.empty() || !touches.front())
+    const kiln::TouchSet mine = m_touchHold.follow(kiln::TouchPhase::Ended, touches);
+    if (mine.empty() || !mine.front())
         return;
-    m_touchPoint = kiln::Director::getInstance()->convertToGL(touches.front()->getLocationInView());
+    m_touchPoint = kiln::Director::getInstance()->convertToGL(mine.front()->getLocationInView());
+}
+
+void BandAidGlobalView::touchesCancelled(const kiln::TouchSet& touches, kiln::Event*) {
+    m_touchHold.follow(kiln::TouchPhase::Cancelled, touches);
 }

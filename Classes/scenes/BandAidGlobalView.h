@@ -4,6 +4,7 @@
 
 #include "QELButton.h"
 #include "QELSceneCreators.h"
+#include "TouchHold.h"
 #include "base/Types.h"
 #include "scene/Layer.h"
 
@@ -44,10 +45,13 @@ public:
     void mainbgAction(kiln::Ref* sender = nullptr);
     void bandaidPlateAction(kiln::Ref* sender = nullptr);
 
-    // Store the touch point; touch began also drops the unused textures of the texture cache.
+    // Store the touch point of the finger that went down first, until it lifts or is cancelled
+    // (other fingers pass the view by); touch began also drops the unused textures of the
+    // texture cache.
     void touchesBegan(const kiln::TouchSet& touches, kiln::Event* event) override;
     void touchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
     void touchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
+    void touchesCancelled(const kiln::TouchSet& touches, kiln::Event* event) override;
 
     // The items (null when their image could not be loaded). `n` is the colour, 1 to 10;
     // another value gives null.
@@ -100,6 +104,7 @@ private:
     void bandAidCreate();
 
     kiln::Vec2 m_touchPoint;
+    TouchHold m_touchHold;
     kiln::Size m_winSize;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;

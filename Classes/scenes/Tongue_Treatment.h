@@ -59,6 +59,10 @@ public:
     void xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
     // Release: the tool flies back to the tray; the knife is put away.
     void xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
+    // The board's brush and knife are in hand too: they follow one finger alone.
+    bool holdsSomething() const override {
+        return PatientScene::holdsSomething() || board.brushMode || board.knifeMode;
+    }
 
     // The end of a measurement, 3.2 s after the thermometer reached the mouth.
     void function_ThermometerDone(float dt = 0.0f);

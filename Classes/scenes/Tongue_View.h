@@ -57,6 +57,10 @@ public:
     void xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
     // A fork still in springs back, a pulled one is thrown away; the tool flies back.
     void xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
+    // A fork being pulled is in hand too: it follows its finger alone.
+    bool holdsSomething() const override {
+        return PatientScene::holdsSomething() || tongueForks.forkDragActive;
+    }
 
     // Set-up steps of the forks and germs (after the hint board and Next): four skins and
     // forks on tongueLayer, forks 0-2 placed; the three germs and the blast sprite, the

@@ -319,20 +319,35 @@ void ToungeDoctorPhase5::Tube_Open_Animation() {
 
 // ---- Touches -------------------------------------------------------------------------------
 
+// The finger that takes the knob holds the joystick (touchHold) until it lifts or is
+// cancelled: meanwhile it alone steers and drags the chosen tools, and other fingers pass the
+// scene by. Without the joystick every finger reaches the scene (one finger may keep a tool
+// chosen while another takes the knob).
 void ToungeDoctorPhase5::touchesBegan(const kiln::TouchSet& touches, kiln::Event* event) {
-    ccTouchesBegan(touches, event);
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Began, touches);
+    if (mine.empty())
+        return;
+    ccTouchesBegan(mine, event);
+    if (!touchHold.isHeld() && spotlight.joystickActive)
+        touchHold.take(mine.front());
 }
 
 void ToungeDoctorPhase5::touchesMoved(const kiln::TouchSet& touches, kiln::Event* event) {
-    ccTouchesMoved(touches, event);
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Moved, touches);
+    if (!mine.empty())
+        ccTouchesMoved(mine, event);
 }
 
 void ToungeDoctorPhase5::touchesEnded(const kiln::TouchSet& touches, kiln::Event* event) {
-    ccTouchesEnded(touches, event);
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Ended, touches);
+    if (!mine.empty())
+        ccTouchesEnded(mine, event);
 }
 
 void ToungeDoctorPhase5::touchesCancelled(const kiln::TouchSet& touches, kiln::Event* event) {
-    ccTouchesEnded(touches, event);
+    const kiln::TouchSet mine = touchHold.filter(kiln::TouchPhase::Cancelled, touches);
+    if (!mine.empty())
+        ccTouchesEnded(mine, event);
 }
 
 void ToungeDoctorPhase5::ccTouchesBegan(const kiln::TouchSet& touches, kiln::Event* /*event*/) {

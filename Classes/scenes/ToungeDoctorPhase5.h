@@ -13,6 +13,7 @@
 #include "SpotlightJoystick.h"
 #include "ToolLoops.h"
 #include "ToolTray.h"
+#include "TouchHold.h"
 #include "actions/Action.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
@@ -93,9 +94,10 @@ public:
     void CottonStick_Open_Animation();
     void Tube_Open_Animation();
 
-    // Touches, the first of the set in scene coordinates: a touch down on the knob takes the
-    // joystick; moves steer the spotlight and drag the chosen tools over their targets; the
-    // end lets go of the joystick and puts the tools back.
+    // Touches (while the joystick is held, of its finger alone: touchHold), the first of the
+    // set in scene coordinates: a touch down on the knob takes the joystick; moves steer the
+    // spotlight and drag the chosen tools over their targets; the end lets go of the joystick and
+    // puts the tools back.
     void ccTouchesBegan(const kiln::TouchSet& touches, kiln::Event* event);
     void ccTouchesMoved(const kiln::TouchSet& touches, kiln::Event* event);
     void ccTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event);
@@ -133,6 +135,8 @@ public:
 
     // Scene state.
     kiln::Vec2 touchPoint;
+    // The finger that holds the joystick (from the down on the knob until it lifts).
+    TouchHold touchHold;
     kiln::Size winSize;
     bool laserActive = false;
     bool drillActive = false;

@@ -96,6 +96,8 @@ public:
     void xtTouchesMoved(const kiln::TouchSet& touches, kiln::Event* event) override;
     // The face goes home and bobs; a held bottle goes back to the plate.
     void xtTouchesEnded(const kiln::TouchSet& touches, kiln::Event* event) override;
+    // A held bottle is in hand too: it follows its finger alone.
+    bool holdsSomething() const override { return PatientScene::holdsSomething() || bottleHeld; }
 
     // State.
     kiln::Size winSize;

@@ -234,6 +234,9 @@ void Director::purge() {
 // ---- pause, frame interval ----
 
 void Director::pause() {
+    // A finger down now would never see its up: the platform keeps it while the app is away.
+    if (m_view)
+        m_view->cancelAllTouches();
     if (m_paused)
         return;
     m_paused = true;

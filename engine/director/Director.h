@@ -76,6 +76,8 @@ public:
     // Paused: timers and actions stop, drawing goes on at a low rate (the animation interval
     // reads 1/4 s until resume restores the one set before); the engine clock keeps running.
     // The first mainLoop frame after resume has dt 0, so time spent paused is not replayed.
+    // Pausing cancels every touch that is down (the view's cancelAllTouches), so no finger
+    // stays down while the app is away.
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }

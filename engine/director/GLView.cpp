@@ -1,6 +1,7 @@
 #include "director/GLView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/Engine.h"
@@ -13,6 +14,11 @@ namespace {
 
 bool touchArgumentsValid(int count, const int ids[], const float xs[], const float ys[]) {
     return count > 0 && ids && xs && ys;
+}
+
+// A touch at no real place (infinity or NaN) would carry it into every node it reaches.
+bool finitePlace(float x, float y) {
+    return std::isfinite(x) && std::isfinite(y);
 }
 
 void dispatchTouches(TouchDispatcher& dispatcher, TouchPhase phase, const TouchSet& touches) {
@@ -153,8 +159,8 @@ void GLView::handleTouchesBegin(int count, const int ids[], const float xs[], co
         return;
     std::vector<RefPtr<Touch>> began;
     for (int i = 0; i < count; ++i) {
-        if (m_touches.count(ids[i]))
-            continue;  // already down: the platform repeated itself
+        if (m_touches.count(ids[i]) || !finitePlace(xs[i], ys[i]))
+            continue;  // already down (the platform repeated itself), or at no place
         RefPtr<Touch> touch(Touch::create(ids[i]));
         touch->setTouchInfo(ids[i], xs[i], ys[i]);
         m_touches.emplace(ids[i], touch);
@@ -169,7 +175,7 @@ void GLView::handleTouchesMove(int count, const int ids[], const float xs[], con
     std::vector<RefPtr<Touch>> moved;
     for (int i = 0; i < count; ++i) {
         auto it = m_touches.find(ids[i]);
-        if (it == m_touches.end())
+        if (it == m_touches.end() || !finitePlace(xs[i], ys[i]))
             continue;
         it->second->setTouchInfo(ids[i], xs[i], ys[i]);
         moved.push_back(it->second);
@@ -196,12 +202,18 @@ void GLView::finishTouches(bool cancelled, int count, const int ids[], const flo
         auto it = m_touches.find(ids[i]);
         if (it == m_touches.end())
             continue;
-        it->second->setTouchInfo(ids[i], xs[i], ys[i]);
+        // An end at no place still ends the touch, where it was last.
+        if (finitePlace(xs[i], ys[i]))
+            it->second->setTouchInfo(ids[i], xs[i], ys[i]);
         finished.push_back(it->second);
         m_touches.erase(it);
     }
     dispatchTouches(m_touchDispatcher, cancelled ? TouchPhase::Cancelled : TouchPhase::Ended,
                     TouchSet(finished.begin(), finished.end()));
+}
+
+void GLView::cancelAllTouches() {
+    m_touchDispatcher.cancelAll(m_touches);
 }
 
 void GLView::handleBackKey() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <map>
-
 #include "base/Ref.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
@@ -77,8 +75,10 @@ public:
 
     // Touch entry points, positions in view pixels. Began starts a touch for each id that is
     // not already down; moved, ended and cancelled ignore ids that are not down. Ended and
-    // cancelled free the id for reuse. Each call dispatches one phase through the view's
-    // touch dispatcher with the touches it concerns (nothing when none).
+    // cancelled free the id for reuse. A position that is not finite is no place: began and
+    // moved skip that entry, ended and cancelled end the touch where it was last. Each call
+    // dispatches one phase through the view's touch dispatcher with the touches it concerns
+    // (nothing when none).
     void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
@@ -86,8 +86,12 @@ public:
     // The platform's Back and Menu keys, sent to the view's keypad dispatcher.
     void handleBackKey();
     void handleMenuKey();
+    // Cancels every touch that is down, through the view's touch dispatcher (cancelAll).
+    void cancelAllTouches();
     // Number of touches currently down.
     std::size_t getActiveTouchCount() const { return m_touches.size(); }
+    // Whether the touch `id` is down (began, and not yet ended or cancelled).
+    bool isTouchDown(int id) const { return m_touches.count(id) != 0; }
 
     TouchDispatcher* getTouchDispatcher() { return &m_touchDispatcher; }
     KeypadDispatcher* getKeypadDispatcher() { return &m_keypadDispatcher; }
@@ -108,7 +112,7 @@ private:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     Rect m_viewport;
-    std::map<int, RefPtr<Touch>> m_touches;
+    TouchTable m_touches;
     TouchDispatcher m_touchDispatcher;
     KeypadDispatcher m_keypadDispatcher;
 };

@@ -251,6 +251,19 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches, Event*
         impl.applyPending();
 }
 
+void TouchDispatcher::cancelAll(TouchTable& down) {
+    if (down.empty())
+        return;
+    // Kept alive here until every handler has seen them.
+    std::vector<RefPtr<Touch>> cancelled;
+    cancelled.reserve(down.size());
+    for (auto& entry : down)
+        cancelled.push_back(entry.second);
+    down.clear();
+    Event event;
+    dispatch(TouchPhase::Cancelled, TouchSet(cancelled.begin(), cancelled.end()), &event);
+}
+
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
     if (!delegate)
         return;

@@ -3,8 +3,11 @@
 // Threads (module input): the GL thread only. The platform hands touches and keys over on
 // that thread (the renderer's natives run there); the dispatcher is not guarded.
 
+#include <map>
 #include <memory>
 #include <vector>
+
+#include "base/RefPtr.h"
 
 namespace kiln {
 
@@ -12,6 +15,8 @@ class Event;
 class Touch;
 
 using TouchSet = std::vector<Touch*>;
+// The touches that are down, by id (the view's table).
+using TouchTable = std::map<int, RefPtr<Touch>>;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -57,6 +62,10 @@ public:
     void setDispatchEnabled(bool enabled) { m_enabled = enabled; }
 
     void dispatch(TouchPhase phase, const TouchSet& touches, Event* event);
+    // Ends every touch of `down` as cancelled (going to the background: no finger may stay
+    // down while the app is away): the table is emptied first, so the ids are free for the
+    // next touches, then one cancelled phase goes out with them all.
+    void cancelAll(TouchTable& down);
 
     struct Impl;
 

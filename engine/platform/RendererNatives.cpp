@@ -8,6 +8,7 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/Log.h"
@@ -68,6 +69,19 @@ TouchArrays readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray 
 
 }  // namespace
 
+bool RendererNatives::finitePlaces(const char* native, bool ending, int count, const int ids[],
+                                   const float xs[], const float ys[]) {
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
+            logWarn("%s: touch %d at (%g, %g) is no place; %s", native, ids[i],
+                    static_cast<double>(xs[i]), static_cast<double>(ys[i]),
+                    ending ? "ended where it was" : "dropped");
+            return false;
+        }
+    }
+    return true;
+}
+
 void RendererNatives::render() {
     if (!readyView("nativeRender"))
         return;
@@ -80,6 +94,7 @@ void RendererNatives::touchesBegin(int id, float x, float y) {
         return;
     const int ids[] = {id};
     const float xs[] = {x}, ys[] = {y};
+    finitePlaces("nativeTouchesBegin", false, 1, ids, xs, ys);
     view->handleTouchesBegin(1, ids, xs, ys);
 }
 
@@ -89,6 +104,7 @@ void RendererNatives::touchesEnd(int id, float x, float y) {
         return;
     const int ids[] = {id};
     const float xs[] = {x}, ys[] = {y};
+    finitePlaces("nativeTouchesEnd", true, 1, ids, xs, ys);
     view->handleTouchesEnd(1, ids, xs, ys);
 }
 
@@ -96,6 +112,7 @@ void RendererNatives::touchesMove(int count, const int ids[], const float xs[], 
     GLView* view = readyView("nativeTouchesMove");
     if (!view || count <= 0 || !ids || !xs || !ys)
         return;
+    finitePlaces("nativeTouchesMove", false, count, ids, xs, ys);
     view->handleTouchesMove(count, ids, xs, ys);
 }
 
@@ -104,6 +121,7 @@ void RendererNatives::touchesCancel(int count, const int ids[], const float xs[]
     GLView* view = readyView("nativeTouchesCancel");
     if (!view || count <= 0 || !ids || !xs || !ys)
         return;
+    finitePlaces("nativeTouchesCancel", true, count, ids, xs, ys);
     view->handleTouchesCancel(count, ids, xs, ys);
 }
 

@@ -9,7 +9,10 @@ namespace kiln {
 // Every operation does nothing until native init has given the director its GL view; the
 // first early call of each writes one line ("<native> called before nativeInit; ignored",
 // named after the Java native). All run on the GL thread. Positions are in surface pixels,
-// y down, as the platform reports them.
+// y down, as the platform reports them. A position that is not finite is no place: a finger
+// going down or moving there is dropped ("<native>: touch <id> at (<x>, <y>) is no place;
+// dropped"), one lifted or cancelled there ends where it was last ("...; ended where it
+// was"), one line per call, named after its native.
 class RendererNatives {
 public:
     RendererNatives() = delete;
@@ -36,6 +39,12 @@ public:
     // nativeOnSurfaceChanged: the surface's new size in pixels; a size that is not positive
     // is ignored with one log line.
     static void surfaceChanged(int width, int height);
+
+    // True when every position of the call is finite; otherwise writes the line above for the
+    // first one that is not (named after `native`; `ending`: a lift or a cancel) and returns
+    // false.
+    static bool finitePlaces(const char* native, bool ending, int count, const int ids[],
+                             const float xs[], const float ys[]);
 };
 
 }  // namespace kiln

@@ -323,7 +323,7 @@ TEST(MonkeyEventsTest, TheSameSeedGivesTheSameLinesAndOthersDiffer) {
         if (c.kind == ScriptCommand::Kind::Down)
             fingers.insert(fingerOf(c));
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"tap", "down", "move", "up", "drag", "back",
+    EXPECT_EQ(kinds, (std::set<std::string>{"tap", "down", "move", "up", "cancel", "drag", "back",
                                             "background", "foreground", "java", "wait"}));
     EXPECT_EQ(fingers, (std::set<int>{0, 1, 2}));
 }

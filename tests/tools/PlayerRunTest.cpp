@@ -280,5 +280,22 @@ TEST(PlayerRunTest, ScriptFingersReachTheGameWithTheirIds) {
                                                  "move 2 155 402", "up 0 50 412", "up 2 155 402"}));
 }
 
+#if TUVRINA_PLAYER_HAS_PACK
+// A finger held on the title while the app goes to the background and lifted while it is away
+// is cancelled by the going away: the first tap after the return works. A cancelled finger
+// ends too.
+TEST(PlayerRunTest, AFingerHeldAcrossTheBackgroundLeavesTheFirstTapAfterTheReturnWorking) {
+    TempFolder work;
+    work.write("s.txt",
+               "seed 1\nwait 0.5\ntap 398 236\nwait 3.3\nexpect-scene HelloWorld\n"
+               "down 0 200 600\ndown 1 600 600\ncancel 1 600 600\n"
+               "background\nup 0 200 600\nwait 0.5\nforeground\n"
+               "tap 478 175\nwait 0.7\nexpect-scene Level_Screen\n");
+    const PlayerResult result =
+        runPlayer({"--script", work.file("s.txt"), "--data", work.file("data")}, work);
+    EXPECT_EQ(result.status, 0) << result.errors;
+}
+#endif
+
 }  // namespace
 }  // namespace tuvrina::player

@@ -15,6 +15,8 @@
 #include "Tongue_Treatment.h"
 #include "Tongue_View.h"
 #include "ToungeDoctorPhase6.h"
+#include "director/Director.h"
+#include "director/GLView.h"
 #include "support/SceneFixture.h"
 
 namespace patient_test {
@@ -113,7 +115,46 @@ TYPED_TEST(EveryPatientSceneTest, LevelButtonLeadsToTheCharacterSelection) {
 
 // The scenes with the tool tray.
 template <class Layer>
-class EveryTrayScene : public EveryPatientSceneTest<Layer> {};
+class EveryTrayScene : public EveryPatientSceneTest<Layer> {
+protected:
+    // Finger 0 takes the first tool from the tray and drags it off the mouth (where it works
+    // nothing); returns the tool.
+    PatientTool& takeFirstTool(Layer* scene) {
+        this->touch.down(Vec2(kTrayX[0], 91), 0);
+        this->touch.move(Vec2(600, 300), 0);
+        return scene->tray.tools[0];
+    }
+
+    // Finger 1 landing, moving and lifting at `elsewhere` while finger 0 drags the first tool
+    // neither moves the tool nor lets it go (nor, on the disabled tray, picks another);
+    // finger 0 still drags it, and its lift lets it go.
+    void checkSecondFinger(Vec2 elsewhere) {
+        Layer* scene = this->startWithTray();
+        PatientTool& tool = takeFirstTool(scene);
+        ASSERT_NE(tool.sprite, nullptr);
+        ASSERT_TRUE(scene->hands.anyHeld());
+        const Vec2 at = tool.sprite->getPosition();
+        const int stops = this->timesCalled("stopAllEffects");
+        const int clicks = this->timesPlayed("Click.mp3");
+
+        this->touch.down(elsewhere, 1);
+        this->touch.move(elsewhere + Vec2(40, 30), 1);
+        this->touch.up(elsewhere + Vec2(40, 30), 1);
+        this->stepFrames(2);
+        EXPECT_AT(tool.sprite, at.x, at.y);
+        EXPECT_TRUE(scene->hands.anyHeld());
+        EXPECT_EQ(this->timesCalled("stopAllEffects"), stops);
+        EXPECT_EQ(this->timesPlayed("Click.mp3"), clicks) << "the tray stays off";
+        EXPECT_EQ(scene->tray.tools[1].held.value(), 0);
+
+        this->touch.move(Vec2(620, 280), 0);
+        EXPECT_AT(tool.sprite, at.x + 20, at.y - 20);
+        this->touch.up(Vec2(620, 280), 0);
+        this->step(2.0f);
+        EXPECT_FALSE(scene->hands.anyHeld()) << "the holding finger's lift lets it go";
+        EXPECT_TRUE(this->controlsOffered());
+    }
+};
 
 using TrayScenes = ::testing::Types<Teeth_View, Tongue_View, Tongue_Cleaner_View, Tongue_Treatment>;
 TYPED_TEST_SUITE(EveryTrayScene, TrayScenes);
@@ -158,6 +199,45 @@ TYPED_TEST(EveryTrayScene, PickingAToolTakesTheControlsAwayButNotTheBackKey) {
     this->touch.back();
     this->stepFrames(1);
     EXPECT_EQ(this->runningName(), "Level_Screen");
+}
+
+TYPED_TEST(EveryTrayScene, ASecondFingerOnTheForeheadLeavesTheToolInTheHandThatTookIt) {
+    this->checkSecondFinger(kForehead);
+}
+
+TYPED_TEST(EveryTrayScene, ASecondFingerOnTheDisabledTrayLeavesTheToolInTheHandThatTookIt) {
+    this->checkSecondFinger(Vec2(kTrayX[1], 91));
+}
+
+// The platform cancelling the holding finger lets the tool go as its lift does: it flies home
+// and the tray comes back.
+TYPED_TEST(EveryTrayScene, ACancelOfTheHoldingFingerLetsTheToolGo) {
+    TypeParam* scene = this->startWithTray();
+    PatientTool& tool = this->takeFirstTool(scene);
+    ASSERT_TRUE(scene->hands.anyHeld());
+    this->touch.cancel(Vec2(600, 300), 0);
+    EXPECT_FALSE(scene->touchHold.isHeld());
+    this->step(2.0f);
+    EXPECT_FALSE(scene->hands.anyHeld());
+    EXPECT_EQ(tool.held.value(), 0);
+    EXPECT_TRUE(this->controlsOffered());
+    // The next touch takes the tool again from the tray.
+    this->takeFirstTool(scene);
+    EXPECT_TRUE(scene->hands.anyHeld());
+}
+
+// Sent to the background with a finger on a tool, the game cancels the touch: back in the
+// foreground the tool has gone home and the next touch works.
+TYPED_TEST(EveryTrayScene, GoingToTheBackgroundLetsTheHeldToolGo) {
+    TypeParam* scene = this->startWithTray();
+    this->takeFirstTool(scene);
+    kiln::Director::getInstance()->pause();
+    EXPECT_EQ(kiln::Director::getInstance()->getOpenGLView()->getActiveTouchCount(), 0u);
+    kiln::Director::getInstance()->resume();
+    this->step(2.0f);
+    EXPECT_FALSE(scene->hands.anyHeld());
+    this->takeFirstTool(scene);
+    EXPECT_TRUE(scene->hands.anyHeld());
 }
 
 TYPED_TEST(EveryTrayScene, NextStopsTheEffectsAndLeadsOnInTheGamesFlow) {

@@ -222,6 +222,47 @@ TEST_P(ToolLoopTest, PlaysWhileAMoveWorksATargetAndChangesOnlyWhenThatChanges) {
     EXPECT_FALSE(sounds().isEffectPlaying(id));
 }
 
+// Finger 1 lands on the forehead, moves and lifts while finger 0 works a target: the tool
+// stays with finger 0, works on and its loop plays on; only finger 0's lift lets it go.
+TEST_P(ToolLoopTest, ASecondFingerNeitherMovesNorReleasesTheWorkingTool) {
+    const LoopCase& c = GetParam();
+    PatientScene* scene = c.pickUp(*this);
+    ASSERT_NE(scene, nullptr);
+    const Vec2 on = c.workOne(scene);
+    touch.move(on);
+    const unsigned id = effectId(c.loop);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(sounds().isEffectPlaying(id));
+    std::vector<kiln::Vec2> sprites;
+    for (const PatientTool& tool : scene->tray.tools)
+        sprites.push_back(tool.sprite ? tool.sprite->getPosition() : Vec2());
+
+    const std::size_t from = mark();
+    const int stops = timesCalled("stopAllEffects");
+    const Vec2 forehead(384, 760);
+    touch.down(forehead, 1);
+    touch.move(forehead + Vec2(60, -40), 1);
+    touch.up(forehead + Vec2(60, -40), 1);
+    stepFrames(2);
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        if (const kiln::Node* sprite = scene->tray.tools[i].sprite) {
+            EXPECT_TRUE(kiln::test::near(sprite->getPosition(), sprites[i])) << "tool " << i;
+        }
+    }
+    EXPECT_TRUE(scene->hands.anyHeld());
+    EXPECT_EQ(timesCalled("stopAllEffects"), stops);
+    EXPECT_EQ(loopCallsSince(from, c.loop), std::vector<std::string>{});
+    EXPECT_TRUE(sounds().isEffectPlaying(id));
+
+    // Finger 0 works on in the same loop.
+    touch.move(on + Vec2(0, 1));
+    EXPECT_EQ(loopCallsSince(from, c.loop), std::vector<std::string>{});
+    EXPECT_TRUE(sounds().isEffectPlaying(id));
+    touch.up(on + Vec2(0, 1));
+    EXPECT_GT(timesCalled("stopAllEffects"), stops);
+    EXPECT_FALSE(sounds().isEffectPlaying(id));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryFollowingLoop, ToolLoopTest,
     ::testing::Values(LoopCase{"TeethGreenRemover",

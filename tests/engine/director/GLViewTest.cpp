@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -257,6 +259,48 @@ TEST_F(GLViewTouches, ARepeatedBeginOfATouchThatIsDownIsIgnored) {
     ASSERT_EQ(recorder.entries.size(), 2u);
     EXPECT_EQ(recorder.entries[1].ids, (std::vector<int>{4}));
     EXPECT_EQ(recorder.entries[0].touches[0]->getLocationInView(), Vec2(10, 10));
+}
+
+// Pausing (the app going to the background) cancels every touch that is down, in one phase:
+// their ups, if the platform still sends them, are ignored and the same ids begin again.
+TEST_F(GLViewTouches, PausingCancelsEveryTouchThatIsDownAndFreesTheirIds) {
+    begin({0, 2}, {10, 20}, {10, 20});
+    director()->pause();
+    EXPECT_EQ(view()->getActiveTouchCount(), 0u);
+    ASSERT_EQ(recorder.entries.size(), 2u);
+    EXPECT_EQ(recorder.entries[1].phase, "cancelled");
+    EXPECT_EQ(recorder.entries[1].ids, (std::vector<int>{0, 2}));
+    end({0}, {10}, {10});
+    director()->resume();
+    begin({0}, {30}, {40});
+    ASSERT_EQ(recorder.entries.size(), 3u);
+    EXPECT_EQ(recorder.entries[2].phase, "began");
+    EXPECT_EQ(recorder.entries[2].ids, (std::vector<int>{0}));
+    // Nothing down: a pause cancels nothing.
+    end({0}, {30}, {40});
+    director()->pause();
+    EXPECT_EQ(recorder.entries.size(), 4u);
+    director()->resume();
+}
+
+// A position that is not finite is no place: a touch does not begin or move there, and one
+// ended or cancelled there ends where it was last.
+TEST_F(GLViewTouches, TouchesAtNoPlaceNeverReachTheHandlers) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    begin({1, 2}, {inf, 10}, {10, nan});
+    EXPECT_TRUE(recorder.entries.empty());
+    EXPECT_EQ(view()->getActiveTouchCount(), 0u);
+    begin({1, 2}, {10, 20}, {10, 20});
+    move({1, 2}, {nan, 30}, {10, 30});
+    ASSERT_EQ(recorder.entries.size(), 2u);
+    EXPECT_EQ(recorder.entries[1].ids, (std::vector<int>{2}));
+    end({1}, {inf}, {inf});
+    cancel({2}, {nan}, {0});
+    EXPECT_EQ(view()->getActiveTouchCount(), 0u);
+    ASSERT_EQ(recorder.entries.size(), 4u);
+    EXPECT_EQ(recorder.entries[2].touches[0]->getLocationInView(), Vec2(10, 10));
+    EXPECT_EQ(recorder.entries[3].touches[0]->getLocationInView(), Vec2(30, 30));
 }
 
 TEST_F(GLViewTouches, MalformedCallsDoNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,26 @@ TEST_F(RendererNativesTest, EmptyOrMissingTouchListsDeliverNothing) {
     RendererNatives::touchesCancel(1, nullptr, xs, ys);
     RendererNatives::touchesMove(1, ids, nullptr, ys);
     EXPECT_TRUE(input.events.empty());
+}
+
+// A touch at no place is refused at the natives with one line naming the native; a lift or a
+// cancel there still ends the finger.
+TEST_F(RendererNativesTest, TouchesAtNoPlaceAreRefusedWithOneLineNamingTheNative) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RendererNatives::touchesBegin(1, inf, 10);
+    EXPECT_EQ(log().count("nativeTouchesBegin: touch 1 at (inf, 10) is no place; dropped"), 1u);
+    RendererNatives::touchesBegin(1, 10, 10);
+    const int ids[] = {1};
+    const float xs[] = {nan}, ys[] = {5};
+    RendererNatives::touchesMove(1, ids, xs, ys);
+    EXPECT_EQ(log().count("nativeTouchesMove: touch 1 at (nan, 5) is no place; dropped"), 1u);
+    RendererNatives::touchesCancel(1, ids, xs, ys);
+    EXPECT_EQ(log().count("nativeTouchesCancel: touch 1 at (nan, 5) is no place; ended where it "
+                          "was"),
+              1u);
+    EXPECT_EQ(input.events, (std::vector<std::string>{"began 1:10,1014", "cancelled 1:10,1014"}));
+    EXPECT_EQ(view()->getActiveTouchCount(), 0u);
 }
 
 TEST_F(RendererNativesTest, BackAndMenuAreHandledOtherKeysAreNot) {
