@@ -16,8 +16,8 @@ namespace {
 using Action = StaticLayer::Action;
 
 // Plays frames into a layer: each frame is a list of quads of one texture, quad k at x = k
-// unless `moved` says otherwise.
-class StaticLayerRules : public ::testing::Test {
+// unless `moved` says otherwise. The engine fixture drains the textures the cases make.
+class StaticLayerRules : public EngineFixture {
 protected:
     StaticLayer::Decision frame(const std::vector<float>& xs, Texture2D* texture = nullptr,
                                 bool keep = true) {
