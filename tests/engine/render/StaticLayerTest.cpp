@@ -123,7 +123,9 @@ TEST_F(StaticLayerRules, ALayerSoonDroppedWaitsLongerBeforeItIsBuiltAgain) {
 class StaticLayerDrawing : public RenderFixture {
 protected:
     void TearDown() override {
-        renderer().setKeepsStaticLayer(true);
+        // A test skipped for want of GL has no renderer to set back.
+        if (!IsSkipped())
+            renderer().setKeepsStaticLayer(true);
         RenderFixture::TearDown();
     }
     Image drawFrame(Node& node) {
